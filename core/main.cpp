@@ -1,0 +1,28 @@
+#include "core/frmMain.h"
+#include "core/mainbas.h"
+#include "data/library.h"
+#include "platform/realservices.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillbay"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
+
+    QtMessagePresenter messages;
+    QtSoundPlayer sound;
+    SystemClock clock;
+    services().messages = &messages;
+    services().sound = &sound;
+    services().clock = &clock;
+
+    session().ProgramFolder = QCoreApplication::applicationDirPath();
+    InitSession();
+    LoadCatalog(); // without a catalogue the program goes on with no books
+
+    frmMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,70 @@
+#include "mainbas.h"
+
+#include "data/random.h"
+#include "platform/realservices.h"
+
+
+void InitSession()
+{
+    SessionState &s = session();
+    seedRandomFromClock();
+    s.CurrentStudent.Name = QString();
+    s.CurrentStudent.BookFile = QString();
+    s.CurrentTestRange.BookFile = QString();
+    s.CurrentTestRange.FromSection = 0;
+    s.CurrentTestRange.ToSection = 0;
+    s.CurrentWordCount = 25;
+}
+
+void ShowWarning(const QString &text)
+{
+    MessageBoxRequest r;
+    r.title = QStringLiteral("警告信息");
+    r.text = QStringLiteral("  ") + text + QStringLiteral("  ");
+    r.icon = MessageBoxRequest::Icon::Information;
+    if (services().messages)
+        services().messages->show(r);
+}
+
+bool AskQuestion(const QString &title, const QString &text)
+{
+    MessageBoxRequest r;
+    r.title = title;
+    r.text = text;
+    r.icon = MessageBoxRequest::Icon::Question;
+    r.yesNo = true;
+    return services().messages && services().messages->show(r);
+}
+
+void ShowError(const QString &text)
+{
+    MessageBoxRequest r;
+    r.title = QStringLiteral("错误信息");
+    r.text = QStringLiteral("  ") + text + QStringLiteral("  ");
+    r.icon = MessageBoxRequest::Icon::Critical;
+    if (services().messages)
+        services().messages->show(r);
+}
+
+void PlaySoundFile(const QString &name, int flags)
+{
+    if (services().sound)
+        services().sound->play(session().path(name), flags);
+}
+
+void WaitSeconds(int n)
+{
+    n = qBound(0, n, 59);
+    static SystemClock systemClock;
+    Clock *clock = services().clock ? services().clock : &systemClock;
+    auto seconds = [clock] { return clock->secondsField(); };
+    const int start = seconds();
+    for (;;) {
+        const int now = seconds();
+        const int elapsed = now - start + (now < start ? 60 : 0);
+        if (elapsed >= n)
+            break;
+        // Sleep until the seconds field next changes.
+        clock->pause(1000 - clock->msecsSinceMidnight() % 1000);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/session.h"
+
+#include <QString>
+
+// Start-up and the small services every window uses.
+
+// Seeds the random generator from the clock, blanks the current student and
+// the test range, and sets the word count to 25.
+void InitSession();
+
+// The one box for refusals and warnings: the text framed by two blanks, the
+// information icon, an OK button and the title "警告信息".
+void ShowWarning(const QString &text);
+
+// A Yes/No question with the question icon; true for Yes.
+bool AskQuestion(const QString &title, const QString &text);
+
+// A clear error after a failed file operation (the critical icon).
+void ShowError(const QString &text);
+
+// Plays a sound file of the program folder. flags 0 waits for the end,
+// flags 1 returns at once. A missing file is silent.
+void PlaySoundFile(const QString &name, int flags);
+
+// Waits until the seconds field of the time of day has moved on n times
+// (so n - 1 to n seconds), without handling user input. n is at most 59.
+void WaitSeconds(int n);

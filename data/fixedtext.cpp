@@ -1,0 +1,65 @@
+#include "fixedtext.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace gbk {
+
+QByteArray encode(const QString &text, bool *ok)
+{
+    QStringEncoder enc("GBK");
+    QByteArray out = enc.encode(text);
+    if (ok)
+        *ok = !enc.hasError();
+    return out;
+}
+
+QString decode(const QByteArray &bytes)
+{
+    // A fresh decoder per field: a lead byte left at the end stays inside the
+    // decoder's state and is dropped with it.
+    QStringDecoder dec("GBK");
+    return dec.decode(bytes);
+}
+
+int length(const QString &text)
+{
+    return int(encode(text).size());
+}
+
+bool representable(const QString &text)
+{
+    bool ok = true;
+    encode(text, &ok);
+    return ok;
+}
+
+QString fitBytes(const QString &text, int maxBytes)
+{
+    if (length(text) <= maxBytes)
+        return text;
+    QStringEncoder enc("GBK");
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype step = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const int n = int(QByteArray(enc.encode(QStringView(text).mid(i, step))).size());
+        if (used + n > maxBytes)
+            break;
+        used += n;
+        i += step;
+    }
+    return text.left(i);
+}
+
+QByteArray encodeField(const QString &text, int n)
+{
+    QByteArray out = encode(text);
+    if (out.size() > n)
+        out = encode(fitBytes(text, n));
+    if (out.size() < n)
+        out.append(n - out.size(), ' ');
+    return out;
+}
+
+} // namespace gbk

@@ -1,0 +1,155 @@
+#include "records.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+class Writer
+{
+public:
+    template <int N> Writer &text(const FixedText<N> &t) { m_out += t.toBytes(); return *this; }
+    Writer &i16(qint16 v) { char b[2]; qToLittleEndian(v, b); m_out.append(b, 2); return *this; }
+    Writer &i32(qint32 v) { char b[4]; qToLittleEndian(v, b); m_out.append(b, 4); return *this; }
+    Writer &f32(float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        char b[4];
+        qToLittleEndian(bits, b);
+        m_out.append(b, 4);
+        return *this;
+    }
+    QByteArray bytes() const { return m_out; }
+
+private:
+    QByteArray m_out;
+};
+
+class Reader
+{
+public:
+    // A short record reads as blanks for the text and zeros for the numbers.
+    Reader(const QByteArray &bytes, int size) : m_in(bytes.left(size)) {}
+    template <int N> FixedText<N> text()
+    {
+        QByteArray b = take(N);
+        if (b.size() < N)
+            b.append(N - b.size(), ' ');
+        return FixedText<N>::fromBytes(b);
+    }
+    qint16 i16()
+    {
+        const QByteArray b = take(2);
+        return b.size() == 2 ? qFromLittleEndian<qint16>(b.constData()) : 0;
+    }
+    qint32 i32()
+    {
+        const QByteArray b = take(4);
+        return b.size() == 4 ? qFromLittleEndian<qint32>(b.constData()) : 0;
+    }
+    float f32()
+    {
+        const QByteArray b = take(4);
+        if (b.size() != 4)
+            return 0.0f;
+        const quint32 bits = qFromLittleEndian<quint32>(b.constData());
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return v;
+    }
+
+private:
+    QByteArray take(int n)
+    {
+        QByteArray b = m_in.mid(m_pos, n);
+        m_pos += n;
+        return b;
+    }
+    QByteArray m_in;
+    int m_pos = 0;
+};
+
+} // namespace
+
+QByteArray toBytes(const CatalogHeader &r)
+{
+    return Writer().text(r.Text1).text(r.Text2).i32(r.ScrambleVariant).f32(r.Version).i16(r.BookCount).bytes();
+}
+QByteArray toBytes(const BookEntry &r)
+{
+    return Writer().text(r.Title).text(r.FileName).i32(r.WordCount).bytes();
+}
+QByteArray toBytes(const LibraryHeader &r)
+{
+    return Writer().text(r.Signature).f32(r.Version).text(r.Title).i32(r.WordCount).bytes();
+}
+QByteArray toBytes(const WordRecord &r)
+{
+    return Writer().text(r.English).text(r.Phonetic).text(r.Chinese).bytes();
+}
+QByteArray toBytes(const StudentFileHeader &r)
+{
+    return Writer().text(r.Signature).i16(r.StudentCount).bytes();
+}
+QByteArray toBytes(const StudentRecord &r)
+{
+    return Writer().text(r.Name).text(r.BookFile).i32(r.Section).bytes();
+}
+
+template <> CatalogHeader fromBytes<CatalogHeader>(const QByteArray &bytes)
+{
+    Reader in(bytes, CatalogHeader::Size);
+    CatalogHeader r;
+    r.Text1 = in.text<20>();
+    r.Text2 = in.text<20>();
+    r.ScrambleVariant = in.i32();
+    r.Version = in.f32();
+    r.BookCount = in.i16();
+    return r;
+}
+template <> BookEntry fromBytes<BookEntry>(const QByteArray &bytes)
+{
+    Reader in(bytes, BookEntry::Size);
+    BookEntry r;
+    r.Title = in.text<40>();
+    r.FileName = in.text<20>();
+    r.WordCount = in.i32();
+    return r;
+}
+template <> LibraryHeader fromBytes<LibraryHeader>(const QByteArray &bytes)
+{
+    Reader in(bytes, LibraryHeader::Size);
+    LibraryHeader r;
+    r.Signature = in.text<20>();
+    r.Version = in.f32();
+    r.Title = in.text<40>();
+    r.WordCount = in.i32();
+    return r;
+}
+template <> WordRecord fromBytes<WordRecord>(const QByteArray &bytes)
+{
+    Reader in(bytes, WordRecord::Size);
+    WordRecord r;
+    r.English = in.text<20>();
+    r.Phonetic = in.text<20>();
+    r.Chinese = in.text<20>();
+    return r;
+}
+template <> StudentFileHeader fromBytes<StudentFileHeader>(const QByteArray &bytes)
+{
+    Reader in(bytes, StudentFileHeader::Size);
+    StudentFileHeader r;
+    r.Signature = in.text<20>();
+    r.StudentCount = in.i16();
+    return r;
+}
+template <> StudentRecord fromBytes<StudentRecord>(const QByteArray &bytes)
+{
+    Reader in(bytes, StudentRecord::Size);
+    StudentRecord r;
+    r.Name = in.text<20>();
+    r.BookFile = in.text<20>();
+    r.Section = in.i32();
+    return r;
+}

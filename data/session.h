@@ -1,0 +1,51 @@
+#pragma once
+
+#include "records.h"
+
+#include <QString>
+#include <QVector>
+
+// The range of sections that range tests draw from; held in memory only.
+struct TestRange
+{
+    Text20 BookFile;
+    qint32 FromSection = 0;
+    qint32 ToSection = 0;
+};
+
+// One prepared multiple-choice question (memory only).
+struct ChoiceQuestion
+{
+    Text20 Prompt;
+    Text20 Options[4];
+    qint16 Answer = 0; // 1..4
+};
+
+// The program-wide state. Lists are 0-based here: position p of the data
+// files' 1-based numbering is index p - 1.
+struct SessionState
+{
+    CatalogHeader CatalogInfo;
+    QVector<BookEntry> Books;
+    StudentFileHeader StudentFileInfo;
+    StudentRecord CurrentStudent;
+    qint16 CurrentWordCount = 0;
+    QVector<WordRecord> CurrentWords;
+    LibraryHeader CurrentLibrary;
+    QVector<ChoiceQuestion> ChoiceQuestions;
+    TestRange CurrentTestRange;
+    QVector<qint32> PickedIndexes;
+    WordRecord NewWord;
+    QStringList ProverbsEnglish;
+    QStringList ProverbsChinese;
+
+    // The folder that holds the program and every data file.
+    QString ProgramFolder;
+
+    bool studentLoaded() const { return !CurrentStudent.Name.isBlank(); }
+    // Path of a data file in the program folder.
+    QString path(const QString &fileName) const;
+};
+
+// The one instance, alive from start to exit.
+SessionState &session();

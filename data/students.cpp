@@ -1,0 +1,133 @@
+#include "students.h"
+
+#include "fileio.h"
+#include "session.h"
+
+namespace {
+
+constexpr qint64 recordPosition(qint64 i) // 1-based record number -> 0-based offset
+{
+    return StudentFileHeader::Size + StudentRecord::Size * (i - 1);
+}
+
+struct StudentFile
+{
+    QByteArray bytes;
+    StudentFileHeader header;
+    QVector<StudentRecord> records;
+
+    bool load(QString *error)
+    {
+        const QString path = session().path(StudentFileName);
+        if (!ensureFileExists(path) || !readWholeFile(path, &bytes)) {
+            if (error)
+                *error = QStringLiteral("无法读取学员文件 %1").arg(StudentFileName);
+            return false;
+        }
+        header = fromBytes<StudentFileHeader>(bytes.left(StudentFileHeader::Size));
+        // Only the records the file really holds are read.
+        const qint64 held = qMax<qint64>(bytes.size() - StudentFileHeader::Size, 0) / StudentRecord::Size;
+        const qint64 count = qBound(qint64(0), qint64(header.StudentCount), held);
+        records.clear();
+        records.reserve(count);
+        for (qint64 i = 1; i <= count; ++i)
+            records.append(fromBytes<StudentRecord>(bytes.mid(recordPosition(i), StudentRecord::Size)));
+        return true;
+    }
+
+    void put(qint64 offset, const QByteArray &data)
+    {
+        if (bytes.size() < offset + data.size())
+            bytes.resize(offset + data.size());
+        bytes.replace(offset, data.size(), data);
+    }
+
+    // Writes the header and the records from position 1 over the old bytes.
+    bool save(QString *error)
+    {
+        put(0, toBytes(header));
+        for (qint64 i = 1; i <= records.size(); ++i)
+            put(recordPosition(i), toBytes(records[i - 1]));
+        QString why;
+        if (!writeFileAtomically(session().path(StudentFileName), bytes, &why)) {
+            if (error)
+                *error = QStringLiteral("无法保存学员文件 %1：%2").arg(StudentFileName, why);
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QString storableName(const QString &name)
+{
+    return gbk::fitBytes(Text20(name).rtrimmed(), 20);
+}
+
+bool AddStudent(QString *error)
+{
+    SessionState &s = session();
+    StudentFile file;
+    if (!file.load(error))
+        return false;
+    if (file.records.size() >= 32767) {
+        if (error)
+            *error = QStringLiteral("学员人数已满，无法再登记新学员");
+        return false;
+    }
+    s.CurrentStudent.Name = storableName(s.CurrentStudent.Name.text());
+    file.header.StudentCount = qint16(file.records.size() + 1);
+    file.header.Signature = StudentSignature;
+    file.records.append(s.CurrentStudent);
+    if (!file.save(error))
+        return false;
+    s.StudentFileInfo = file.header;
+    return true;
+}
+
+bool SaveStudent(QString *error)
+{
+    SessionState &s = session();
+    StudentFile file;
+    if (!file.load(error))
+        return false;
+    s.StudentFileInfo = file.header;
+    bool changed = false;
+    for (StudentRecord &r : file.records) {
+        if (r.Name == s.CurrentStudent.Name) {
+            changed = changed || !(r == s.CurrentStudent);
+            r = s.CurrentStudent;
+        }
+    }
+    // Nothing to write when no record changes.
+    return !changed || file.save(error);
+}
+
+bool ReadStudents(QVector<StudentRecord> *list, QString *error)
+{
+    StudentFile file;
+    list->clear();
+    if (!file.load(error))
+        return false;
+    session().StudentFileInfo = file.header;
+    *list = file.records;
+    return true;
+}
+
+bool DeleteStudent(const QVector<StudentRecord> &list, int position, QString *error)
+{
+    if (position < 1 || position > list.size())
+        return false;
+    StudentFile file;
+    if (!file.load(error))
+        return false;
+    file.header = session().StudentFileInfo;
+    file.header.StudentCount = qint16(list.size() - 1);
+    file.records = list;
+    file.records.remove(position - 1);
+    if (!file.save(error))
+        return false;
+    session().StudentFileInfo = file.header;
+    return true;
+}

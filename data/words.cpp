@@ -1,0 +1,116 @@
+#include "words.h"
+
+#include "fileio.h"
+#include "library.h"
+#include "random.h"
+#include "session.h"
+
+#include <QFile>
+#include <utility>
+
+namespace {
+
+// Opens a library for reading; a missing file is first created empty, so it
+// reads as an empty library.
+bool openLibrary(QFile &f, const QString &fileName)
+{
+    // Only plain names of files in the program folder are opened.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName == QLatin1String(".."))
+        return false;
+    const QString path = session().path(fileName);
+    ensureFileExists(path);
+    f.setFileName(path);
+    return f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
+void LoadSectionWords()
+{
+    SessionState &s = session();
+    s.CurrentWordCount = 25;
+    // Callers expect CurrentWordCount words, whatever happens to the file.
+    auto finish = [&s] { s.CurrentWords.resize(s.CurrentWordCount); };
+
+    QFile f;
+    s.CurrentWords.clear();
+    if (!openLibrary(f, s.CurrentStudent.BookFile.rtrimmed())) {
+        s.CurrentLibrary = LibraryHeader();
+        return finish();
+    }
+    bool ok = true;
+    s.CurrentLibrary = fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok));
+    if (!ok)
+        return finish();
+    const qint32 w = s.CurrentLibrary.WordCount;
+    const qint32 r = w % 25;
+    const qint32 q = w / 25;
+    const qint32 section = s.CurrentStudent.Section;
+    if (r > 0 && section == q + 1)
+        s.CurrentWordCount = qint16(r);
+    if (w == 0)
+        s.CurrentWordCount = 1;
+    s.CurrentWords.reserve(s.CurrentWordCount);
+    for (int i = 1; i <= s.CurrentWordCount; ++i) {
+        const QByteArray bytes = readAt(f, wordPosition(section, i), WordRecord::Size, &ok);
+        if (!ok)
+            break;
+        s.CurrentWords.append(UnscrambleWord(fromBytes<WordRecord>(bytes)));
+    }
+    finish();
+}
+
+void LoadTestWords()
+{
+    SessionState &s = session();
+    s.CurrentWordCount = 25;
+
+    // The range dialog keeps the range sane; a range that arrives otherwise
+    // (reversed, before section 1, or wider than the draw can number) is
+    // brought into shape here rather than drawn from forever.
+    TestRange &range = s.CurrentTestRange;
+    if (range.FromSection > range.ToSection)
+        std::swap(range.FromSection, range.ToSection);
+    range.FromSection = qMax(range.FromSection, 1);
+    range.ToSection = qBound(range.FromSection, range.ToSection, range.FromSection + MaxTestSections - 1);
+
+    QFile f;
+    const bool opened = openLibrary(f, range.BookFile.rtrimmed());
+    bool ok = opened;
+    s.CurrentLibrary = opened ? fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok)) : LibraryHeader();
+    const qint32 w = qMax(s.CurrentLibrary.WordCount, 0);
+    const qint32 r = w % 25;
+    const qint32 sections = sectionCount(w);
+    const qint64 base = wordPosition(range.FromSection, 1);
+    qint32 span = (range.ToSection - range.FromSection + 1) * 25;
+    if (sections == range.ToSection && r != 0) {
+        if (span == 25)
+            s.CurrentWordCount = qint16(r);
+        else
+            span = span + r - 25;
+    }
+
+    s.CurrentWords = QVector<WordRecord>(s.CurrentWordCount);
+    s.PickedIndexes = QVector<qint32>(s.CurrentWordCount);
+    for (int i = 1; i <= s.CurrentWordCount; ++i) {
+        const int hi = s.CurrentWordCount > 24 ? span : s.CurrentWordCount;
+        const int k = RandomUnpicked(1, hi, i);
+        s.PickedIndexes[i - 1] = k;
+        if (ok) {
+            const QByteArray bytes = readAt(f, base + qint64(WordRecord::Size) * (k - 1), WordRecord::Size, &ok);
+            if (ok)
+                s.CurrentWords[i - 1] = UnscrambleWord(fromBytes<WordRecord>(bytes));
+        }
+    }
+}
+
+void ShuffleWords()
+{
+    SessionState &s = session();
+    const int n = qMin<int>(s.CurrentWordCount, s.CurrentWords.size());
+    for (int i = 1; i <= n; ++i) {
+        const int j = n == 1 ? RandomBetween(1, 1) : RandomBetweenExcept(1, n, i);
+        std::swap(s.CurrentWords[i - 1], s.CurrentWords[j - 1]);
+    }
+}

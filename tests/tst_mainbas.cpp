@@ -1,0 +1,78 @@
+#include "core/mainbas.h"
+#include "tests/testsupport/testsupport.h"
+
+#include <QtTest>
+
+class tst_mainbas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initSessionBlanksStudentAndRange()
+    {
+        TestEnvironment env;
+        SessionState &s = session();
+        s.CurrentStudent.Name = QStringLiteral("张三");
+        s.CurrentStudent.BookFile = QStringLiteral("e01.lib");
+        s.CurrentStudent.Section = 4;
+        s.CurrentTestRange.BookFile = QStringLiteral("e02.lib");
+        s.CurrentTestRange.FromSection = 2;
+        s.CurrentTestRange.ToSection = 3;
+        InitSession();
+        QVERIFY(!s.studentLoaded());
+        QCOMPARE(s.CurrentStudent.Name.text(), QString(20, QLatin1Char(' ')));
+        QVERIFY(s.CurrentStudent.BookFile.isBlank());
+        QCOMPARE(s.CurrentStudent.Section, 4); // left as it was
+        QVERIFY(s.CurrentTestRange.BookFile.isBlank());
+        QCOMPARE(s.CurrentTestRange.FromSection, 0);
+        QCOMPARE(s.CurrentTestRange.ToSection, 0);
+        QCOMPARE(s.CurrentWordCount, qint16(25));
+    }
+
+    void showWarningFramesTextWithTwoBlanks()
+    {
+        TestEnvironment env;
+        ShowWarning(QStringLiteral("x"));
+        QCOMPARE(env.messages.shown.size(), 1);
+        const MessageBoxRequest &r = env.messages.shown.first();
+        QCOMPARE(r.text, QStringLiteral("  x  "));
+        QCOMPARE(r.title, QStringLiteral("警告信息"));
+        QCOMPARE(r.icon, MessageBoxRequest::Icon::Information);
+        QVERIFY(!r.yesNo);
+    }
+
+    void playSoundFilePassesPathAndFlags()
+    {
+        TestEnvironment env;
+        PlaySoundFile(QStringLiteral("s00.lib"), 1);
+        PlaySoundFile(QStringLiteral("sclose.lib"), 0);
+        QCOMPARE(env.sound.played.size(), 2);
+        QCOMPARE(env.sound.played[0], qMakePair(QStringLiteral("s00.lib"), 1));
+        QCOMPARE(env.sound.played[1], qMakePair(QStringLiteral("sclose.lib"), 0));
+    }
+
+    void waitSeconds_data()
+    {
+        QTest::addColumn<qint64>("startMs");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("endSecond");
+        QTest::addRow("one second from 10.0") << qint64(10000) << 1 << 11;
+        QTest::addRow("one second from 59.5 turns the minute") << qint64(59500) << 1 << 0;
+        QTest::addRow("three seconds from 58.2") << qint64(58200) << 3 << 1;
+        QTest::addRow("zero returns at once") << qint64(30000) << 0 << 30;
+    }
+    void waitSeconds()
+    {
+        QFETCH(qint64, startMs);
+        QFETCH(int, n);
+        QFETCH(int, endSecond);
+        TestEnvironment env;
+        env.clock.msOfDay = startMs;
+        WaitSeconds(n);
+        QCOMPARE(env.clock.secondsField(), endSecond);
+        // It sleeps until each change of the seconds field instead of spinning.
+        QCOMPARE(env.clock.pauses, n);
+    }
+};
+
+QTEST_MAIN(tst_mainbas)
+#include "tst_mainbas.moc"
