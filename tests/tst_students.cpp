@@ -1,0 +1,185 @@
+// The student file: exact bytes after each operation, and failures that lose nothing.
+#include "data/students.h"
+#include "tests/testsupport/testsupport.h"
+
+#include <QtTest>
+
+namespace {
+StudentRecord student(const QString &name, const QString &book = QStringLiteral("e01.lib"), qint32 section = 1)
+{
+    StudentRecord r;
+    r.Name = name;
+    r.BookFile = book;
+    r.Section = section;
+    return r;
+}
+
+void add(const StudentRecord &r)
+{
+    session().CurrentStudent = r;
+    QVERIFY(AddStudent());
+}
+
+QStringList names(const QVector<StudentRecord> &list)
+{
+    QStringList out;
+    for (const StudentRecord &r : list)
+        out.append(r.Name.rtrimmed());
+    return out;
+}
+} // namespace
+
+class tst_students : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstAddStudentWritesSixtySixBytes()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("张三"), QStringLiteral("e04.lib"), 3));
+        const QByteArray bytes = fileBytes(env.path("u00.lib"));
+        QCOMPARE(bytes.size(), 66);
+        QCOMPARE(bytes.left(20), QByteArray("Quillbay User Info. "));
+        QCOMPARE(bytes.mid(20, 2), QByteArray("\x01\x00", 2));
+        QCOMPARE(bytes.mid(22, 20), QByteArray("\xd5\xc5\xc8\xfd" + QByteArray(16, ' ')));
+        QCOMPARE(bytes.mid(42, 20), QByteArray("e04.lib" + QByteArray(13, ' ')));
+        QCOMPARE(bytes.mid(62, 4), QByteArray("\x03\x00\x00\x00", 4));
+    }
+
+    void addingAnExistingNameAddsASecondRecordAndSaveUpdatesBoth()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("Tom")));
+        add(student(QStringLiteral("Ann")));
+        add(student(QStringLiteral("Tom"), QStringLiteral("e02.lib"), 2));
+        session().CurrentStudent = student(QStringLiteral("Tom"), QStringLiteral("e05.lib"), 9);
+        QVERIFY(SaveStudent());
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QCOMPARE(names(list), (QStringList{"Tom", "Ann", "Tom"}));
+        QCOMPARE(list[0], session().CurrentStudent);
+        QCOMPARE(list[2], session().CurrentStudent);
+        QCOMPARE(list[1], student(QStringLiteral("Ann")));
+        QCOMPARE(session().StudentFileInfo.StudentCount, qint16(3));
+    }
+
+    void saveStudentOfADeletedStudentChangesNothing()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("Tom")));
+        const QByteArray before = fileBytes(env.path("u00.lib"));
+        session().CurrentStudent = student(QStringLiteral("Nobody"), QStringLiteral("e03.lib"), 4);
+        QVERIFY(SaveStudent());
+        QCOMPARE(fileBytes(env.path("u00.lib")), before);
+    }
+
+    void deleteStudent_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("left");
+        QTest::addRow("the middle one") << 2 << QStringList{"A", "C"};
+        QTest::addRow("the last one") << 3 << QStringList{"A", "B"};
+        QTest::addRow("the first one") << 1 << QStringList{"B", "C"};
+    }
+    void deleteStudent()
+    {
+        QFETCH(int, position);
+        QFETCH(QStringList, left);
+        TestEnvironment env;
+        for (const char *n : {"A", "B", "C"})
+            add(student(QString::fromLatin1(n)));
+        const QByteArray before = fileBytes(env.path("u00.lib"));
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QVERIFY(DeleteStudent(list, position));
+        const QByteArray after = fileBytes(env.path("u00.lib"));
+        // The file keeps its length: the old last record stays behind the counted ones.
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.mid(22 + 2 * 44), before.mid(22 + 2 * 44));
+        QCOMPARE(after.mid(20, 2), QByteArray("\x02\x00", 2));
+        QVERIFY(ReadStudents(&list));
+        QCOMPARE(names(list), left);
+    }
+
+    void deletingTheOnlyStudentLeavesNone()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("Solo")));
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QVERIFY(DeleteStudent(list, 1));
+        QVERIFY(ReadStudents(&list));
+        QVERIFY(list.isEmpty());
+        QCOMPARE(QFileInfo(env.path("u00.lib")).size(), 66);
+        // Adding again reuses the first place.
+        add(student(QStringLiteral("Next")));
+        QVERIFY(ReadStudents(&list));
+        QCOMPARE(names(list), QStringList{"Next"});
+    }
+
+    // Positions past 744 students overflow 16-bit arithmetic; they must not.
+    void manyStudentsKeepTheirPlaces()
+    {
+        TestEnvironment env;
+        QByteArray bytes = toBytes(StudentFileHeader{Text20(StudentSignature), 800});
+        for (int i = 1; i <= 800; ++i)
+            bytes += toBytes(student(QStringLiteral("s%1").arg(i)));
+        QFile f(env.path("u00.lib"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        session().CurrentStudent = student(QStringLiteral("s790"), QStringLiteral("e07.lib"), 5);
+        QVERIFY(SaveStudent());
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QCOMPARE(list.size(), 800);
+        QCOMPARE(list[789], session().CurrentStudent);
+        QVERIFY(DeleteStudent(list, 760));
+        QVERIFY(ReadStudents(&list));
+        QCOMPARE(list.size(), 799);
+        QCOMPARE(list[759].Name.rtrimmed(), QStringLiteral("s761"));
+        QCOMPARE(list[798].Name.rtrimmed(), QStringLiteral("s800"));
+    }
+
+    // Twenty characters with Chinese in them take more than 20 bytes: the name
+    // kept in memory is cut to what the file stores, so later saves find it.
+    void overlongNameIsStoredAsMemoryHoldsIt()
+    {
+        TestEnvironment env;
+        const QString longName = QStringLiteral("欧阳明月清风徐来水波不兴举酒属客诵明月之");
+        QCOMPARE(longName.size(), 20);
+        add(student(longName));
+        QCOMPARE(session().CurrentStudent.Name.rtrimmed(), longName.left(10));
+        session().CurrentStudent.Section = 6;
+        QVERIFY(SaveStudent());
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list[0], session().CurrentStudent);
+        QCOMPARE(list[0].Section, 6);
+    }
+
+    void failedWriteLeavesTheOldFileWhole()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("A")));
+        add(student(QStringLiteral("B")));
+        const QByteArray before = fileBytes(env.path("u00.lib"));
+        setWriteFaultHook([](const QString &) { return true; });
+        QString error;
+        session().CurrentStudent = student(QStringLiteral("C"));
+        QVERIFY(!AddStudent(&error));
+        QVERIFY(!error.isEmpty());
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QVERIFY(!DeleteStudent(list, 1, &error));
+        session().CurrentStudent = student(QStringLiteral("A"), QStringLiteral("e09.lib"), 2);
+        QVERIFY(!SaveStudent(&error));
+        QCOMPARE(fileBytes(env.path("u00.lib")), before);
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(env.folder()).entryList(QDir::Files), QStringList{"u00.lib"});
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_students)
+#include "tst_students.moc"
