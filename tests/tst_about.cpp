@@ -1,0 +1,158 @@
+#include "platform/frmAbout.h"
+#include "platform/help.h"
+#include "tests/testsupport/testsupport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+// Records the addresses handed to the desktop instead of opening them.
+struct OpenedUrls
+{
+    QList<QUrl> urls;
+    OpenedUrls()
+    {
+        setDesktopOpener([this](const QUrl &url) {
+            urls.append(url);
+            return true;
+        });
+    }
+    ~OpenedUrls() { setDesktopOpener({}); }
+};
+
+class tst_about : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty() || noVisibleWindows()); }
+
+    void versionText_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("2.0.0") << "2.0.0" << QStringLiteral("稳拿下晓英堂V2.00");
+        QTest::addRow("minor and revision run together") << "2.1.3" << QStringLiteral("稳拿下晓英堂V2.13");
+        QTest::addRow("no leading zeros") << "3.05.007" << QStringLiteral("稳拿下晓英堂V3.57");
+        QTest::addRow("missing revision counts as 0") << "4.2" << QStringLiteral("稳拿下晓英堂V4.20");
+    }
+    void versionText()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, text);
+        QCOMPARE(AboutVersionText(version), text);
+    }
+
+    void dialogShowsProductLinksAndNotice()
+    {
+        frmAbout about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("版权信息"));
+        QVERIFY(about.isModal());
+        QCOMPARE(about.minimumSize(), about.maximumSize());
+        QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(about.Label1->text(), QStringLiteral("稳拿下晓英堂V2.00"));
+        QCOMPARE(about.Label2->text(), QStringLiteral("www.quillbay.cn"));
+        QCOMPARE(about.Label3->text(), frmAbout::SupportMail);
+        QVERIFY(!about.Label4->text().isEmpty());
+        QCOMPARE(about.Command1->text(), QStringLiteral("返回"));
+        // The About picture is built into the program.
+        auto *picture = qobject_cast<QLabel *>(about.Picture1);
+        QVERIFY(picture);
+        QVERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().size(), about.Picture1->size());
+    }
+
+    void nothingIsCutOff()
+    {
+        frmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QRect inner = about.rect();
+        QVERIFY(inner.contains(about.Picture1->geometry()));
+        QVERIFY(inner.contains(about.Command1->geometry()));
+        QVERIFY(!about.Picture1->geometry().intersects(about.Command1->geometry()));
+        QRect previous;
+        for (QLabel *label : {about.Label1, about.Label2, about.Label3, about.Label4}) {
+            QVERIFY2(about.Picture1->rect().contains(label->geometry()), qPrintable(label->objectName()));
+            QVERIFY(label->width() >= label->sizeHint().width());
+            QVERIFY2(!label->geometry().intersects(previous), qPrintable(label->objectName()));
+            previous = label->geometry();
+        }
+        // QB_SCREENSHOT_DIR=<folder> keeps a picture of the box for a look by eye.
+        if (const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR"); !dir.isEmpty())
+            QVERIFY(about.grab().save(QDir(dir).filePath(QStringLiteral("about.png"))));
+        about.close();
+    }
+
+    void linksOpenThroughTheDesktop()
+    {
+        OpenedUrls opened;
+        frmAbout about;
+        about.show();
+        QTest::mouseClick(about.Label2, Qt::LeftButton);
+        QTest::mouseClick(about.Label3, Qt::LeftButton);
+        QTest::mouseClick(about.Label1, Qt::LeftButton); // not a link
+        QCOMPARE(opened.urls.size(), 2);
+        QCOMPARE(opened.urls[0], QUrl(frmAbout::HomePage));
+        QCOMPARE(opened.urls[0].scheme(), QStringLiteral("https"));
+        QCOMPARE(opened.urls[1], QUrl(QStringLiteral("mailto:") + frmAbout::SupportMail));
+        QVERIFY(about.isVisible());
+        about.close();
+    }
+
+    void backButtonClosesTheModalBox()
+    {
+        QWidget owner;
+        owner.show();
+        bool clicked = false;
+        QTimer::singleShot(0, this, [&clicked] {
+            auto *box = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+            if (box) {
+                QTest::mouseClick(box->Command1, Qt::LeftButton);
+                clicked = true;
+            }
+        });
+        ShowAbout(&owner); // returns only when the box has closed
+        QVERIFY(clicked);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void helpOpensTheHelpFileOfTheProgramFolder()
+    {
+        TestEnvironment env;
+        OpenedUrls opened;
+        QFile file(env.path(QStringLiteral("quillbay.chm")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ITSF");
+        file.close();
+        OpenHelp();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(env.path(QStringLiteral("quillbay.chm")))});
+        QVERIFY(env.messages.shown.isEmpty());
+    }
+
+    void missingHelpFileIsReported()
+    {
+        TestEnvironment env;
+        OpenedUrls opened;
+        OpenHelp();
+        QVERIFY(opened.urls.isEmpty());
+        QCOMPARE(env.messages.shown.size(), 1);
+        QCOMPARE(env.messages.shown[0].title, QStringLiteral("警告信息"));
+        QVERIFY(env.messages.shown[0].text.contains(QStringLiteral("找不到帮助文件")));
+        QVERIFY(env.messages.shown[0].text.startsWith(QStringLiteral("  ")));
+    }
+
+private:
+    static bool noVisibleWindows()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                return false;
+        return true;
+    }
+};
+
+QTEST_MAIN(tst_about)
+#include "tst_about.moc"
