@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "platform/appearance.h"
 #include "platform/help.h"
 
 #include <QEvent>
@@ -74,6 +75,7 @@ frmAbout::frmAbout(QWidget *parent)
                           | Qt::WindowCloseButtonHint)
 {
     initAboutResources();
+    ApplySkin(this); // the window's own font and colours below are set after it
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("版权信息"));
     setModal(true);
@@ -85,38 +87,33 @@ frmAbout::frmAbout(QWidget *parent)
     const QPixmap picture(QStringLiteral(":/about/about.png"));
     auto *pictureBox = new QLabel(this);
     pictureBox->setObjectName(QStringLiteral("Picture1"));
-    pictureBox->setAutoFillBackground(true);
-    QPalette white = pictureBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pictureBox->setPalette(white);
+    pictureBox->setStyleSheet(QStringLiteral("background: white;"));
     pictureBox->setPixmap(picture);
     pictureBox->setFont(songti(9));
     pictureBox->setGeometry(px(90), px(105), px(3900), px(3600));
     Picture1 = pictureBox;
 
-    auto makeLabel = [this](const char *name, int x, int y, const QFont &font, const QColor &colour) {
+    // The colours are the labels' own, so the skin's label colour does not
+    // take them over.
+    auto makeLabel = [this](const char *name, int x, int y, const QFont &font, const char *colour) {
         auto *label = new QLabel(Picture1);
         label->setObjectName(QString::fromLatin1(name));
         label->setFont(font);
-        label->setAttribute(Qt::WA_TranslucentBackground);
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, colour);
-        label->setPalette(p);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
         label->move(px(x), px(y));
         return label;
     };
 
-    Label1 = makeLabel("Label1", 120, 1920, songti(12, true), QColor(192, 0, 0));
+    Label1 = makeLabel("Label1", 120, 1920, songti(12, true), "#c00000");
     Label1->setText(AboutVersionText(QStringLiteral(QUILLBAY_VERSION)));
 
     QFont linkFont(QStringLiteral("Arial"));
     linkFont.setPointSizeF(10.5);
     linkFont.setUnderline(true);
-    const QColor blue(0, 0, 255);
-    Label2 = makeLabel("Label2", 120, 2340, linkFont, blue);
+    Label2 = makeLabel("Label2", 120, 2340, linkFont, "#0000ff");
     Label2->setText(QStringLiteral("www.quillbay.cn"));
     Label2->setToolTip(QStringLiteral("访问晓英堂主页"));
-    Label3 = makeLabel("Label3", 120, 2640, linkFont, blue);
+    Label3 = makeLabel("Label3", 120, 2640, linkFont, "#0000ff");
     Label3->setText(SupportMail);
     Label3->setToolTip(QStringLiteral("给技术支持写信"));
     for (QLabel *link : {Label2, Label3})
@@ -124,7 +121,7 @@ frmAbout::frmAbout(QWidget *parent)
     new LinkOpener(Label2, QUrl(HomePage));
     new LinkOpener(Label3, QUrl(QStringLiteral("mailto:") + SupportMail));
 
-    Label4 = makeLabel("Label4", 120, 3120, songti(9), QColor(64, 64, 64));
+    Label4 = makeLabel("Label4", 120, 3120, songti(9), "#404040");
     Label4->setText(QStringLiteral("版权所有 © 晓英堂工作室  保留一切权利"));
 
     for (QLabel *label : {Label1, Label2, Label3, Label4})

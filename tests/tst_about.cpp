@@ -47,12 +47,18 @@ private slots:
 
     void dialogShowsProductLinksAndNotice()
     {
+        TestEnvironment env;
+        installShippedSkin(env);
         frmAbout about;
+        about.show();
         QCOMPARE(about.windowTitle(), QStringLiteral("版权信息"));
         QVERIFY(about.isModal());
         QCOMPARE(about.minimumSize(), about.maximumSize());
         QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(about.Label1->text(), QStringLiteral("稳拿下晓英堂V2.00"));
+        QCOMPARE(about.Label1->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+        QCOMPARE(about.Label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(about.Label2->font().underline());
         QCOMPARE(about.Label2->text(), QStringLiteral("www.quillbay.cn"));
         QCOMPARE(about.Label3->text(), frmAbout::SupportMail);
         QVERIFY(!about.Label4->text().isEmpty());
@@ -66,7 +72,11 @@ private slots:
 
     void nothingIsCutOff()
     {
+        // With the skin the program ships, whose padding and fonts count.
+        TestEnvironment env;
+        installShippedSkin(env);
         frmAbout about;
+        QVERIFY(!about.styleSheet().isEmpty());
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         const QRect inner = about.rect();
@@ -145,6 +155,10 @@ private slots:
     }
 
 private:
+    static void installShippedSkin(const TestEnvironment &env)
+    {
+        QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path(QStringLiteral("qbsk.lib"))));
+    }
     static bool noVisibleWindows()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
