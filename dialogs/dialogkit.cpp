@@ -66,6 +66,7 @@ QScrollBar *vScroll(QWidget *parent, const QString &name, int x, int y, int w, i
     auto *bar = new QScrollBar(Qt::Vertical, parent);
     bar->setObjectName(name);
     bar->setPageStep(1);
+    bar->setRange(1, 1);
     bar->setGeometry(twips(x, y, w, h));
     return bar;
 }
