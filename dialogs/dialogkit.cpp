@@ -1,6 +1,7 @@
 #include "dialogkit.h"
 
 #include "data/session.h"
+#include "platform/appearance.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -73,7 +74,22 @@ QScrollBar *vScroll(QWidget *parent, const QString &name, int x, int y, int w, i
 
 void applyLook(QDialog *dialog)
 {
-    Q_UNUSED(dialog);
+    ApplySkin(dialog);
+    SetFormFonts(dialog);
+    // The faces that stand in for 宋体 here run a little wider and taller
+    // than the design allowed for: a caption that would be cut grows to fit,
+    // around its centre line.
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->property("skinLabel").toBool())
+            continue;
+        QRect r = label->geometry();
+        const QSize need = label->sizeHint();
+        if (need.width() > r.width())
+            r.setWidth(need.width());
+        if (need.height() > r.height())
+            r.adjust(0, -(need.height() - r.height()) / 2, 0, (need.height() - r.height() + 1) / 2);
+        label->setGeometry(r);
+    }
 }
 
 int bookCount()

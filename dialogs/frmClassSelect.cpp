@@ -24,7 +24,9 @@ frmClassSelect::frmClassSelect(QWidget *parent) : QDialog(parent)
     bookselect = listBox(this, QStringLiteral("bookselect"), 1380, 690, 2670, 1320);
     skinLabel(this, QStringLiteral("SkinLabel3"), QStringLiteral("目前章节"), 480, 2280, 795, 195);
     currclass = lockedBox(this, QStringLiteral("currclass"), 1380, 2190, 2490, 405);
-    currclass->setFont(QFont(QStringLiteral("宋体"), 10)); // 10.5 points in the design; whole points here
+    QFont sectionFont(QStringLiteral("宋体"));
+    sectionFont.setPointSizeF(10.5);
+    currclass->setFont(sectionFont);
     VScroll1 = vScroll(this, QStringLiteral("VScroll1"), 3900, 2190, 210, 405);
     skinLabel(this, QStringLiteral("SkinLabel4"), QStringLiteral("单词数"), 660, 2760, 615, 315);
     totalwords = lockedBox(this, QStringLiteral("totalwords"), 1380, 2715, 915, 315);
