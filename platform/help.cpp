@@ -52,5 +52,6 @@ void OpenHelp()
         warn(QStringLiteral("找不到帮助文件 quillbay.chm,请重新安装本程序后再试!"));
         return;
     }
-    OpenDesktopUrl(QUrl::fromLocalFile(file));
+    if (!OpenDesktopUrl(QUrl::fromLocalFile(file)))
+        warn(QStringLiteral("无法打开帮助文件 quillbay.chm,请先安装 CHM 帮助文件阅读程序(如 xCHM)!"));
 }

@@ -21,5 +21,6 @@ void setDesktopOpener(DesktopOpener opener);
 QString HelpFilePath();
 
 // "帮助...": opens the help file through the desktop. When the file is
-// missing, a warning says so instead (the desktop would fail silently).
+// missing, or the desktop has no program for it, a warning says so (the
+// desktop would fail silently).
 void OpenHelp();

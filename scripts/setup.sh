@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
     qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin
     fonts-noto-cjk fonts-liberation2
-    fp-utils xchm
+    fp-utils xchm xdg-utils
     xvfb xauth
 )
 missing=()

@@ -13,11 +13,12 @@
 struct OpenedUrls
 {
     QList<QUrl> urls;
+    bool desktopSucceeds = true;
     OpenedUrls()
     {
         setDesktopOpener([this](const QUrl &url) {
             urls.append(url);
-            return true;
+            return desktopSucceeds;
         });
     }
     ~OpenedUrls() { setDesktopOpener({}); }
@@ -142,16 +143,44 @@ private slots:
         QVERIFY(env.messages.shown.isEmpty());
     }
 
-    void missingHelpFileIsReported()
+    void helpThatCannotOpenIsReported_data()
     {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("desktopSucceeds");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<QString>("warning");
+        QTest::addRow("missing file") << false << true << 0 << QStringLiteral("找不到帮助文件");
+        QTest::addRow("no viewer") << true << false << 1 << QStringLiteral("无法打开帮助文件");
+    }
+    void helpThatCannotOpenIsReported()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(bool, desktopSucceeds);
+        QFETCH(int, opened);
+        QFETCH(QString, warning);
         TestEnvironment env;
-        OpenedUrls opened;
+        OpenedUrls urls;
+        urls.desktopSucceeds = desktopSucceeds;
+        if (fileExists)
+            QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/quillbay.chm"), env.path(QStringLiteral("quillbay.chm"))));
         OpenHelp();
-        QVERIFY(opened.urls.isEmpty());
+        QCOMPARE(urls.urls.size(), opened);
         QCOMPARE(env.messages.shown.size(), 1);
         QCOMPARE(env.messages.shown[0].title, QStringLiteral("警告信息"));
-        QVERIFY(env.messages.shown[0].text.contains(QStringLiteral("找不到帮助文件")));
-        QVERIFY(env.messages.shown[0].text.startsWith(QStringLiteral("  ")));
+        QVERIFY(env.messages.shown[0].text.startsWith(QStringLiteral("  ") + warning));
+        QVERIFY(!env.messages.shown[0].yesNo);
+    }
+
+    void stagedHelpFileHoldsEveryPage()
+    {
+        QFile chm(QStringLiteral(QB_STAGE_DIR "/quillbay.chm"));
+        QVERIFY(chm.open(QIODevice::ReadOnly));
+        const QByteArray bytes = chm.readAll();
+        QVERIFY(bytes.startsWith("ITSF")); // a compiled HTML help file
+        for (const char *page : {"/index.html", "/register.html", "/course.html", "/study.html", "/unittest.html",
+                                 "/rangetest.html", "/games.html", "/customlib.html", "/dictionary.html",
+                                 "/toc.hhc", "/index.hhk"})
+            QVERIFY2(bytes.contains(page), page);
     }
 
 private:
