@@ -65,7 +65,8 @@ void frmClassSelect::showBook()
     }
     const qint32 words = book >= 0 ? s.Books[book].WordCount : 0;
     const qint32 sections = sectionCount(words);
-    student.Section = qBound(1, student.Section, qMax(1, sections));
+    if (book >= 0) // without any book the stored section stays as it is
+        student.Section = qBound(1, student.Section, qMax(1, sections));
 
     username->setText(student.Name.text());
     currclass->setText(QString::number(student.Section));
@@ -93,6 +94,10 @@ void frmClassSelect::VScroll1_Change(int value)
 
 void frmClassSelect::Command1_Click()
 {
+    if (bookselect->count() == 0) {
+        ShowWarning(QStringLiteral("没有可供选择的课程,请检查课程目录文件 e00.lib 是否完好。"));
+        return;
+    }
     QString error;
     if (!SaveStudent(&error)) {
         // Not saved: the dialog stays open, so 取消 can still put the old

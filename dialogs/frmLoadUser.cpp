@@ -21,7 +21,6 @@ frmLoadUser::frmLoadUser(QWidget *parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, &frmLoadUser::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmLoadUser::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmLoadUser::Command3_Click);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &frmLoadUser::Command1_Click);
 
     // Load.
     applyLook(this);

@@ -1,5 +1,6 @@
 #include "frmTestSelect.h"
 
+#include "core/mainbas.h"
 #include "data/library.h"
 #include "dialogkit.h"
 
@@ -73,8 +74,10 @@ void frmTestSelect::showBook()
     }
     const qint32 words = book >= 0 ? s.Books[book].WordCount : 0;
     const qint32 sections = sectionCount(words);
-    range.FromSection = qBound(1, range.FromSection, qMax(1, sections));
-    range.ToSection = qBound(1, range.ToSection, qMax(1, sections));
+    if (book >= 0) {
+        range.FromSection = qBound(1, range.FromSection, qMax(1, sections));
+        range.ToSection = qBound(1, range.ToSection, qMax(1, sections));
+    }
 
     username->setText(s.CurrentStudent.Name.text());
     currclass->setText(QString::number(range.ToSection));
@@ -117,6 +120,10 @@ void frmTestSelect::VScroll2_Change(int value)
 
 void frmTestSelect::Command1_Click()
 {
+    if (bookselect->count() == 0) {
+        ShowWarning(QStringLiteral("没有可供选择的课程,请检查课程目录文件 e00.lib 是否完好。"));
+        return;
+    }
     TestRange &range = session().CurrentTestRange;
     if (range.ToSection < range.FromSection)
         std::swap(range.FromSection, range.ToSection);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -114,6 +115,31 @@ class tst_dialogs : public QObject
 {
     Q_OBJECT
 private slots:
+    void dialogsTakeSkinAndBaseFont()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        const QString sheet = QStringLiteral("QDialog { background-color: #f2f5f8; }");
+        QFile skin(env.path("qbsk.lib"));
+        QVERIFY(skin.open(QIODevice::WriteOnly));
+        skin.write(sheet.toUtf8());
+        skin.close();
+        session().CurrentStudent = student("Ann", "e02.lib", 4);
+        frmLogin login;
+        frmLoadUser load;
+        frmClassSelect course;
+        frmTestSelect range;
+        for (QDialog *d : std::initializer_list<QDialog *>{&login, &load, &course, &range}) {
+            QCOMPARE(d->styleSheet(), sheet);
+            for (QLabel *label : d->findChildren<QLabel *>()) {
+                QCOMPARE(label->font().pointSize(), 10); // the base font of the string table
+                // A caption gets the room its text needs.
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+            }
+            QCOMPARE(d->findChild<QListWidget *>()->font().pointSize(), 10);
+        }
+    }
+
     // ---- frmLogin ---------------------------------------------------------
 
     void loginShowsBooksAndDesign()
@@ -496,6 +522,31 @@ private slots:
         QCOMPARE(session().CurrentStudent.BookFile, session().Books[line].FileName);
         QCOMPARE(session().CurrentStudent.Section, shown);
         QCOMPARE(storedStudents().first(), session().CurrentStudent);
+    }
+
+    void withoutCatalogueNothingIsChanged()
+    {
+        TestEnvironment env; // no e00.lib
+        const StudentRecord ann = student("Ann", "e02.lib", 4);
+        addStudents({ann});
+        const QByteArray old = fileBytes(env.path("u00.lib"));
+        frmClassSelect course;
+        course.show();
+        QCOMPARE(boxText(&course, "currclass"), "4");
+        click(&course, "Command1");
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("  没有可供选择的课程,请检查课程目录文件 e00.lib 是否完好。  ")});
+        QVERIFY(!course.Success);
+        QCOMPARE(session().CurrentStudent, ann);
+        QCOMPARE(fileBytes(env.path("u00.lib")), old);
+
+        frmTestSelect range;
+        range.show();
+        click(&range, "Command1");
+        QCOMPARE(env.messages.shown.size(), 2);
+        QVERIFY(!range.Success);
+        range.close();
+        QVERIFY(session().CurrentTestRange.BookFile.isBlank());
     }
 
     // ---- frmTestSelect ----------------------------------------------------
