@@ -1,0 +1,946 @@
+#include "qblib.h"
+
+#include "wordconvert.h"
+
+#include "data/fileio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTextStream>
+
+#include <charconv>
+#include <cmath>
+
+namespace qblib {
+
+namespace {
+
+const QString CatalogText1 = QStringLiteral("Quillbay Catalog");
+const QString CatalogText2 = QStringLiteral("晓英堂词库目录");
+// The dictionary keeps this many characters of a book's file name.
+constexpr int DictFileNameChars = 8;
+
+QString versionText(float v)
+{
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+QString percent(int part, int whole)
+{
+    return whole > 0 ? QString::number(100.0 * part / whole, 'f', 1) + QLatin1Char('%') : QStringLiteral("-");
+}
+
+bool decodeUtf8(const QByteArray &bytes, QString *text)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    *text = dec.decode(bytes);
+    return !dec.hasError();
+}
+
+// One CSV line; returns false on an unclosed quote.
+bool splitCsv(const QString &line, QStringList *fields)
+{
+    fields->clear();
+    QString cur;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                    cur += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cur += c;
+            }
+        } else if (c == QLatin1Char('"') && cur.trimmed().isEmpty()) {
+            cur.clear();
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            *fields << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    *fields << cur;
+    return !quoted;
+}
+
+QString at(const QStringList &fields, int index)
+{
+    return index >= 0 && index < fields.size() ? fields.at(index).trimmed() : QString();
+}
+
+// ---- options ---------------------------------------------------------------
+
+struct Args
+{
+    QStringList positional;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+};
+
+bool parseArgs(const QStringList &in, const QStringList &valueOptions, const QStringList &flagOptions, Args *args,
+               QString *error)
+{
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const QString &a = in.at(i);
+        if (valueOptions.contains(a)) {
+            if (i + 1 >= in.size()) {
+                *error = QStringLiteral("选项 %1 后面缺少值").arg(a);
+                return false;
+            }
+            args->values.insert(a, in.at(++i));
+        } else if (flagOptions.contains(a)) {
+            args->flags.insert(a);
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            *error = QStringLiteral("不认识的选项 %1").arg(a);
+            return false;
+        } else {
+            args->positional << a;
+        }
+    }
+    return true;
+}
+
+bool intOption(const Args &args, const QString &name, qint32 *value, QString *error)
+{
+    if (!args.values.contains(name))
+        return true;
+    bool ok = false;
+    const int v = args.values.value(name).toInt(&ok);
+    if (!ok) {
+        *error = QStringLiteral("%1 应是整数：%2").arg(name, args.values.value(name));
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+bool floatOption(const Args &args, const QString &name, float *value, QString *error)
+{
+    if (!args.values.contains(name))
+        return true;
+    bool ok = false;
+    const float v = args.values.value(name).toFloat(&ok);
+    if (!ok || !std::isfinite(v) || v <= 0) {
+        *error = QStringLiteral("%1 应是正数：%2").arg(name, args.values.value(name));
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+// ---- books -----------------------------------------------------------------
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QString why;
+    if (!writeFileAtomically(path, bytes, &why)) {
+        *error = QStringLiteral("%1：写入失败（%2），原有文件未改动").arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+void printBuildReport(QTextStream &out, QTextStream &err, const QString &name, const BuildReport &report,
+                      bool verbose)
+{
+    for (const QString &s : report.skipped)
+        err << s << '\n';
+    if (verbose)
+        for (const QString &s : report.notes)
+            out << s << '\n';
+    out << report.summary(name) << '\n';
+}
+
+bool variantFromCatalog(const QString &folder, qint32 *variant, float *version)
+{
+    CatalogHeader header;
+    QVector<BookEntry> books;
+    const QString path = QDir(folder).filePath(CatalogFileName);
+    if (!QFileInfo::exists(path) || !readCatalogFile(path, &header, &books))
+        return false;
+    *variant = header.ScrambleVariant;
+    if (version)
+        *version = header.Version;
+    return true;
+}
+
+// ---- commands --------------------------------------------------------------
+
+int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    BookOptions o;
+    if (!parseArgs(in, {"-o", "--title", "--variant", "--version"}, {"--strict", "--verbose"}, &args, &error) ||
+        !intOption(args, "--variant", &o.scrambleVariant, &error) ||
+        !floatOption(args, "--version", &o.version, &error)) {
+        err << "qblib build: " << error << '\n';
+        return 2;
+    }
+    if (args.positional.size() != 1 || !args.values.contains("-o")) {
+        err << "用法：qblib build <词表.tsv|.csv> -o <词库.lib> [--title 标题] [--variant N] [--version V] "
+               "[--strict] [--verbose]\n";
+        return 2;
+    }
+    const QString source = args.positional.first();
+    o.title = args.values.value("--title", QFileInfo(source).completeBaseName());
+    o.strict = args.flags.contains("--strict");
+    WordList list;
+    LibraryFile library;
+    BuildReport report;
+    if (!readWordList(source, &list, &error) || !buildBook(list, o, &library, &report, &error)) {
+        for (const QString &s : report.skipped)
+            err << s << '\n';
+        err << error << '\n';
+        return 1;
+    }
+    if (!writeFile(args.values.value("-o"), libraryBytes(library), &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    printBuildReport(out, err, list.fileName, report, args.flags.contains("--verbose"));
+    return 0;
+}
+
+bool catalogEntry(const QString &path, BookEntry *entry, QString *error)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() > DictFileNameChars || !gbk::representable(name) || gbk::length(name) != name.size()) {
+        *error = QStringLiteral("%1：文件名最多 %2 个 ASCII 字符（字典只记文件名的前 %2 个字符）")
+                     .arg(path)
+                     .arg(DictFileNameChars);
+        return false;
+    }
+    LibraryFile library;
+    if (!readLibraryFile(path, &library)) {
+        *error = QStringLiteral("%1：无法读取").arg(path);
+        return false;
+    }
+    if (library.words.size() != library.header.WordCount) {
+        *error = QStringLiteral("%1：标头说有 %2 词，文件中有 %3 条记录")
+                     .arg(path)
+                     .arg(library.header.WordCount)
+                     .arg(library.words.size());
+        return false;
+    }
+    entry->Title = library.header.Title.text();
+    entry->FileName = name;
+    entry->WordCount = library.header.WordCount;
+    return true;
+}
+
+int cmdCatalog(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    CatalogHeader header;
+    header.Text1 = CatalogText1;
+    header.Text2 = CatalogText2;
+    header.ScrambleVariant = DefaultScrambleVariant;
+    header.Version = DefaultVersion;
+    if (!parseArgs(in, {"-o", "--variant", "--version"}, {}, &args, &error) ||
+        !intOption(args, "--variant", &header.ScrambleVariant, &error) ||
+        !floatOption(args, "--version", &header.Version, &error)) {
+        err << "qblib catalog: " << error << '\n';
+        return 2;
+    }
+    if (args.positional.isEmpty() || !args.values.contains("-o")) {
+        err << "用法：qblib catalog -o <e00.lib> [--variant N] [--version V] <词库.lib>...\n";
+        return 2;
+    }
+    QVector<BookEntry> books;
+    QSet<QString> names;
+    for (const QString &path : args.positional) {
+        BookEntry entry;
+        if (!catalogEntry(path, &entry, &error)) {
+            err << error << '\n';
+            return 1;
+        }
+        const QString key = entry.FileName.trimmed().toLower();
+        if (names.contains(key) || key == CustomLibraryFileName) {
+            err << QStringLiteral("%1：文件名重复或与自定义词库同名").arg(path) << '\n';
+            return 1;
+        }
+        names.insert(key);
+        books.append(entry);
+    }
+    header.BookCount = qint16(books.size());
+    if (!writeFile(args.values.value("-o"), catalogBytes(header, books), &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    out << QStringLiteral("%1：%2 本书，版本 %3，打乱方式 %4")
+               .arg(args.values.value("-o"))
+               .arg(books.size())
+               .arg(versionText(header.Version))
+               .arg(header.ScrambleVariant)
+        << '\n';
+    return 0;
+}
+
+int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    if (!parseArgs(in, {"--title"}, {"--strict", "--verbose"}, &args, &error)) {
+        err << "qblib add: " << error << '\n';
+        return 2;
+    }
+    if (args.positional.size() != 2) {
+        err << "用法：qblib add <程序文件夹> <词表.tsv|.csv> [--title 标题] [--strict] [--verbose]\n";
+        return 2;
+    }
+    const QDir folder(args.positional.at(0));
+    const QString source = args.positional.at(1);
+    const QString catalogPath = folder.filePath(CatalogFileName);
+    CatalogHeader header;
+    QVector<BookEntry> books;
+    if (!QFileInfo::exists(catalogPath) || !readCatalogFile(catalogPath, &header, &books)) {
+        err << QStringLiteral("%1：找不到或无法读取词库目录").arg(catalogPath) << '\n';
+        return 1;
+    }
+    if (header.BookCount < 0 || header.BookCount >= 32766) {
+        err << QStringLiteral("%1：目录中的书数 %2 无法再增加").arg(catalogPath).arg(header.BookCount) << '\n';
+        return 1;
+    }
+    QSet<QString> taken;
+    for (const BookEntry &b : books)
+        taken.insert(b.FileName.trimmed().toLower());
+    QString fileName;
+    for (int n = 1; n <= 98 && fileName.isEmpty(); ++n) {
+        const QString candidate = QStringLiteral("e%1.lib").arg(n, 2, 10, QLatin1Char('0'));
+        if (!taken.contains(candidate) && !QFileInfo::exists(folder.filePath(candidate)))
+            fileName = candidate;
+    }
+    if (fileName.isEmpty()) {
+        err << QStringLiteral("%1：e01.lib 到 e98.lib 都已占用").arg(folder.path()) << '\n';
+        return 1;
+    }
+
+    // A new Version makes the dictionary offer to rebuild itself.
+    float version = float(std::round((double(header.Version) + 0.1) * 100.0) / 100.0);
+    if (!std::isfinite(version) || version == header.Version)
+        version = header.Version + 1.0f;
+
+    BookOptions o;
+    o.title = args.values.value("--title", QFileInfo(source).completeBaseName());
+    o.version = version;
+    o.scrambleVariant = header.ScrambleVariant;
+    o.strict = args.flags.contains("--strict");
+    WordList list;
+    LibraryFile library;
+    BuildReport report;
+    if (!readWordList(source, &list, &error) || !buildBook(list, o, &library, &report, &error)) {
+        for (const QString &s : report.skipped)
+            err << s << '\n';
+        err << error << '\n';
+        return 1;
+    }
+    const QString bookPath = folder.filePath(fileName);
+    if (!writeFile(bookPath, libraryBytes(library), &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    BookEntry entry;
+    entry.Title = library.header.Title;
+    entry.FileName = fileName;
+    entry.WordCount = library.header.WordCount;
+    books.append(entry);
+    const float oldVersion = header.Version;
+    header.BookCount = qint16(books.size());
+    header.Version = version;
+    if (!writeFile(catalogPath, catalogBytes(header, books), &error)) {
+        QFile::remove(bookPath);
+        err << error << '\n';
+        return 1;
+    }
+    printBuildReport(out, err, list.fileName, report, args.flags.contains("--verbose"));
+    out << QStringLiteral("已加入 %1《%2》，%3 词；目录版本 %4 → %5，下次打开字典时会重新生成字典。")
+               .arg(fileName, library.header.Title.trimmed())
+               .arg(library.header.WordCount)
+               .arg(versionText(oldVersion), versionText(version))
+        << '\n';
+    return 0;
+}
+
+QString tsvField(const QString &s)
+{
+    QString t = s.trimmed();
+    t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.remove(QLatin1Char('\r'));
+    return t;
+}
+
+int cmdExport(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    qint32 variant = 0;
+    if (!parseArgs(in, {"-o", "--variant"}, {}, &args, &error) || !intOption(args, "--variant", &variant, &error)) {
+        err << "qblib export: " << error << '\n';
+        return 2;
+    }
+    if (args.positional.size() != 1) {
+        err << "用法：qblib export <词库.lib> [-o 词表.tsv] [--variant N]\n";
+        return 2;
+    }
+    const QString path = args.positional.first();
+    if (!args.values.contains("--variant") &&
+        !variantFromCatalog(QFileInfo(path).absolutePath(), &variant, nullptr)) {
+        err << QStringLiteral("%1：同一文件夹中没有 e00.lib，请用 --variant 给出打乱方式").arg(path) << '\n';
+        return 1;
+    }
+    LibraryFile library;
+    if (!QFileInfo::exists(path) || !readLibraryFile(path, &library)) {
+        err << QStringLiteral("%1：无法读取").arg(path) << '\n';
+        return 1;
+    }
+    QString text = QStringLiteral("english\tphonetic\tchinese\n");
+    for (const WordRecord &stored : library.words) {
+        const WordRecord w = UnscrambleWord(stored, variant);
+        text += tsvField(w.English.text()) + QLatin1Char('\t') + tsvField(w.Phonetic.text()) + QLatin1Char('\t') +
+                tsvField(w.Chinese.text()) + QLatin1Char('\n');
+    }
+    if (args.values.contains("-o")) {
+        if (!writeFile(args.values.value("-o"), text.toUtf8(), &error)) {
+            err << error << '\n';
+            return 1;
+        }
+        out << QStringLiteral("%1：导出 %2 词到 %3")
+                   .arg(path)
+                   .arg(library.words.size())
+                   .arg(args.values.value("-o"))
+            << '\n';
+    } else {
+        out << text;
+    }
+    return 0;
+}
+
+int cmdCustom(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    if (!parseArgs(in, {"--title"}, {}, &args, &error)) {
+        err << "qblib custom: " << error << '\n';
+        return 2;
+    }
+    if (args.positional.size() != 1) {
+        err << "用法：qblib custom <程序文件夹> [--title 标题]\n";
+        return 2;
+    }
+    const QString path = QDir(args.positional.first()).filePath(CustomLibraryFileName);
+    const QFileInfo info(path);
+    // A user's library is never touched; an empty file (made by a program
+    // start without one) holds no words and gets its header.
+    if (info.exists() && info.size() > 0) {
+        out << QStringLiteral("%1 已存在，未改动").arg(path) << '\n';
+        return 0;
+    }
+    LibraryFile library;
+    library.header.Signature = CustomSignature;
+    float version = DefaultVersion;
+    qint32 variant = 0;
+    variantFromCatalog(args.positional.first(), &variant, &version);
+    library.header.Version = version;
+    const QString title = args.values.value("--title", CustomTitle);
+    if (gbk::length(title) > Text40::Width || !gbk::representable(title)) {
+        err << QStringLiteral("标题“%1”超过 40 字节或含有 GBK 无法表示的字符").arg(title) << '\n';
+        return 1;
+    }
+    library.header.Title = title;
+    library.header.WordCount = 0;
+    if (!writeFile(path, libraryBytes(library), &error)) {
+        err << error << '\n';
+        return 1;
+    }
+    out << QStringLiteral("%1：新建空的《%2》").arg(path, title) << '\n';
+    return 0;
+}
+
+// ---- check -----------------------------------------------------------------
+
+struct BookStats
+{
+    int words = 0;
+    int withPhonetic = 0;
+    int withChinese = 0;
+};
+
+// Checks one word library; adds "file: …" or "file 第 k 条: …" problems.
+BookStats checkLibrary(const QString &path, const QString &name, qint32 variant, bool isBook, QStringList *problems)
+{
+    BookStats stats;
+    QByteArray bytes;
+    if (!QFileInfo::exists(path)) {
+        problems->append(QStringLiteral("%1：文件不存在").arg(name));
+        return stats;
+    }
+    if (!readWholeFile(path, &bytes)) {
+        problems->append(QStringLiteral("%1：无法读取").arg(name));
+        return stats;
+    }
+    if (bytes.size() < LibraryHeader::Size) {
+        problems->append(QStringLiteral("%1：只有 %2 字节，连 68 字节的标头都不够").arg(name).arg(bytes.size()));
+        return stats;
+    }
+    const LibraryHeader header = fromBytes<LibraryHeader>(bytes.left(LibraryHeader::Size));
+    if (toBytes(header) != bytes.left(LibraryHeader::Size))
+        problems->append(QStringLiteral("%1：标头的文字不是有效的 GBK 编码").arg(name));
+    if (header.Title.isBlank())
+        problems->append(QStringLiteral("%1：标题为空").arg(name));
+    const qint64 held = (bytes.size() - LibraryHeader::Size) / WordRecord::Size;
+    if ((bytes.size() - LibraryHeader::Size) % WordRecord::Size != 0)
+        problems->append(QStringLiteral("%1：文件末尾有不成整条记录的 %2 字节")
+                             .arg(name)
+                             .arg((bytes.size() - LibraryHeader::Size) % WordRecord::Size));
+    if (header.WordCount < 0 || header.WordCount != held)
+        problems->append(
+            QStringLiteral("%1：标头说有 %2 词，文件中有 %3 条记录").arg(name).arg(header.WordCount).arg(held));
+    if (isBook && held == 0)
+        problems->append(QStringLiteral("%1：词库中没有词").arg(name));
+
+    QHash<QString, qint64> seen;
+    for (qint64 k = 1; k <= held; ++k) {
+        const QByteArray raw = bytes.mid(LibraryHeader::Size + (k - 1) * WordRecord::Size, WordRecord::Size);
+        const auto problem = [&](const QString &what) {
+            problems->append(QStringLiteral("%1 第 %2 条：%3").arg(name).arg(k).arg(what));
+        };
+        const WordRecord stored = fromBytes<WordRecord>(raw);
+        if (toBytes(stored) != raw)
+            problem(QStringLiteral("文字不是有效的 GBK 编码"));
+        const WordRecord w = UnscrambleWord(stored, variant);
+        ++stats.words;
+        const QString english = w.English.trimmed();
+        if (english.isEmpty())
+            problem(QStringLiteral("英文为空"));
+        else if (seen.contains(w.English.text()))
+            problem(QStringLiteral("英文“%1”与第 %2 条重复").arg(english).arg(seen.value(w.English.text())));
+        else
+            seen.insert(w.English.text(), k);
+        const QString code = w.Phonetic.rtrimmed();
+        bool codeOk = true;
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const ushort u = code.at(i).unicode();
+            if (u == ' ') {
+                problem(QStringLiteral("音标“%1”中间有空格，空格后的部分不会显示").arg(code));
+                codeOk = false;
+                break;
+            }
+            if (u < 0x21 || u > 0x7E) {
+                problem(QStringLiteral("音标“%1”含有音标代码以外的字符").arg(code));
+                codeOk = false;
+                break;
+            }
+        }
+        if (codeOk && !code.isEmpty())
+            ++stats.withPhonetic;
+        if (w.Chinese.isBlank())
+            problem(QStringLiteral("“%1”没有中文释义").arg(english));
+        else
+            ++stats.withChinese;
+    }
+    return stats;
+}
+
+int cmdCheck(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    if (!parseArgs(in, {}, {}, &args, &error) || args.positional.size() != 1) {
+        err << "用法：qblib check <程序文件夹>\n";
+        return 2;
+    }
+    const QDir folder(args.positional.first());
+    QStringList problems;
+    const QString catalogPath = folder.filePath(CatalogFileName);
+    QByteArray bytes;
+    if (!QFileInfo::exists(catalogPath) || !readWholeFile(catalogPath, &bytes)) {
+        err << QStringLiteral("%1：找不到或无法读取词库目录").arg(catalogPath) << '\n';
+        return 1;
+    }
+    if (bytes.size() < CatalogHeader::Size) {
+        err << QStringLiteral("%1：只有 %2 字节，连 50 字节的标头都不够").arg(CatalogFileName).arg(bytes.size())
+            << '\n';
+        return 1;
+    }
+    const CatalogHeader header = fromBytes<CatalogHeader>(bytes.left(CatalogHeader::Size));
+    const int count = qMax<int>(header.BookCount, 0);
+    if (header.BookCount <= 0)
+        problems << QStringLiteral("%1：书数为 %2").arg(CatalogFileName).arg(header.BookCount);
+    if (bytes.size() != CatalogHeader::Size + qint64(BookEntry::Size) * count)
+        problems << QStringLiteral("%1：文件有 %2 字节，%3 本书应是 %4 字节")
+                        .arg(CatalogFileName)
+                        .arg(bytes.size())
+                        .arg(count)
+                        .arg(CatalogHeader::Size + qint64(BookEntry::Size) * count);
+    if (!std::isfinite(header.Version) || header.Version <= 0)
+        problems << QStringLiteral("%1：版本号 %2 无效").arg(CatalogFileName, versionText(header.Version));
+
+    out << QStringLiteral("%1：%2 本书，版本 %3，打乱方式 %4")
+               .arg(CatalogFileName)
+               .arg(count)
+               .arg(versionText(header.Version))
+               .arg(header.ScrambleVariant)
+        << '\n';
+    BookStats total;
+    QSet<QString> names;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray raw = bytes.mid(CatalogHeader::Size + (i - 1) * BookEntry::Size, BookEntry::Size);
+        const BookEntry entry = fromBytes<BookEntry>(raw);
+        const QString where = QStringLiteral("%1 第 %2 本").arg(CatalogFileName).arg(i);
+        if (toBytes(entry) != raw)
+            problems << QStringLiteral("%1：文字不是有效的 GBK 编码").arg(where);
+        const QString file = entry.FileName.trimmed();
+        if (entry.Title.isBlank())
+            problems << QStringLiteral("%1：书名为空").arg(where);
+        if (file.isEmpty()) {
+            problems << QStringLiteral("%1：文件名为空").arg(where);
+            continue;
+        }
+        if (file == QLatin1String("none"))
+            continue;
+        if (file.size() > DictFileNameChars)
+            problems << QStringLiteral("%1：文件名“%2”超过 %3 个字符，字典只记前 %3 个")
+                            .arg(where, file)
+                            .arg(DictFileNameChars);
+        if (file.toLower() == CustomLibraryFileName)
+            problems << QStringLiteral("%1：自定义词库不应列在目录中").arg(where);
+        if (names.contains(file.toLower())) {
+            problems << QStringLiteral("%1：文件名“%2”重复").arg(where, file);
+            continue;
+        }
+        names.insert(file.toLower());
+        const QString path = folder.filePath(file);
+        const BookStats s = checkLibrary(path, file, header.ScrambleVariant, true, &problems);
+        LibraryHeader bookHeader;
+        {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                bookHeader = fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size));
+        }
+        if (QFileInfo::exists(path) && bookHeader.WordCount != entry.WordCount)
+            problems << QStringLiteral("%1：目录记 %2 词，%3 的标头记 %4 词")
+                            .arg(where)
+                            .arg(entry.WordCount)
+                            .arg(file)
+                            .arg(bookHeader.WordCount);
+        out << QStringLiteral("  %1  %2  %3 词  音标 %4  中文 %5")
+                   .arg(file, -8)
+                   .arg(entry.Title.trimmed(), -12, QChar(0x3000))
+                   .arg(s.words, 5)
+                   .arg(percent(s.withPhonetic, s.words), 6)
+                   .arg(percent(s.withChinese, s.words), 6)
+            << '\n';
+        total.words += s.words;
+        total.withPhonetic += s.withPhonetic;
+        total.withChinese += s.withChinese;
+    }
+    out << QStringLiteral("合计 %1 词，有音标 %2（%3），有中文释义 %4（%5）")
+               .arg(total.words)
+               .arg(total.withPhonetic)
+               .arg(percent(total.withPhonetic, total.words))
+               .arg(total.withChinese)
+               .arg(percent(total.withChinese, total.words))
+        << '\n';
+
+    const QString customPath = folder.filePath(CustomLibraryFileName);
+    if (!QFileInfo::exists(customPath)) {
+        problems << QStringLiteral("%1：文件不存在（程序第一次启动时会建一个没有标题的空库）").arg(CustomLibraryFileName);
+    } else if (QFileInfo(customPath).size() == 0) {
+        problems << QStringLiteral("%1：空文件，自定义疑难词库没有标题").arg(CustomLibraryFileName);
+    } else {
+        const BookStats s =
+            checkLibrary(customPath, CustomLibraryFileName, header.ScrambleVariant, false, &problems);
+        LibraryFile custom;
+        readLibraryFile(customPath, &custom);
+        out << QStringLiteral("%1《%2》：%3 词").arg(CustomLibraryFileName, custom.header.Title.trimmed()).arg(s.words)
+            << '\n';
+    }
+
+    for (const QString &p : problems)
+        err << p << '\n';
+    if (problems.isEmpty()) {
+        out << QStringLiteral("没有发现问题。") << '\n';
+        return 0;
+    }
+    out << QStringLiteral("发现 %1 个问题。").arg(problems.size()) << '\n';
+    return 1;
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+               "qblib —— 晓英堂词库工具\n"
+               "\n"
+               "用法：\n"
+               "  qblib build <词表> -o <词库.lib> [--title 标题] [--variant N] [--version V] [--strict] [--verbose]\n"
+               "      把词表转换成词库文件（标头 + 打乱存放的词条）。\n"
+               "  qblib catalog -o <e00.lib> [--variant N] [--version V] <词库.lib>...\n"
+               "      按给出的顺序把词库列入目录，书名和词数取自各词库的标头。\n"
+               "  qblib add <程序文件夹> <词表> [--title 标题] [--strict] [--verbose]\n"
+               "      把词表作为新书加入程序文件夹：存为下一个空闲的 eNN.lib，目录整体改写\n"
+               "      并提高版本号（字典下次使用时重新生成）。\n"
+               "  qblib export <词库.lib> [-o 词表.tsv] [--variant N]\n"
+               "      把词库还原成可编辑的 TSV（english、phonetic、chinese 三列）；打乱方式\n"
+               "      默认取同一文件夹中 e00.lib 的设定。导出的 TSV 可以再交给 build 或 add。\n"
+               "  qblib check <程序文件夹>\n"
+               "      检查目录、每本书和 e99.lib（长度、词数、编码、重复、音标代码），按文件\n"
+               "      和记录报告问题，并列出每本书的词数和有音标的比例。\n"
+               "  qblib custom <程序文件夹> [--title 标题]\n"
+               "      还没有 e99.lib（或它是空文件）时建立 0 词的自定义疑难词库；已有的不改动。\n"
+               "\n"
+               "选项：\n"
+               "  --variant N   打乱方式（默认 %1；奇偶决定位置对，须与目录一致）\n"
+               "  --version V   版本号（默认 %2）\n"
+               "  --strict      有任何词条无法收录就失败，不写文件\n"
+               "  --verbose     也列出音标留空和释义缩短的词条\n"
+               "\n"
+               "词表：UTF-8 的 TSV（第一行含制表符）或 CSV，第一行是列名：english 与 chinese\n"
+               "必须有；音标取 uk、us 两列（IPA），或 phonetic 列（现成的音标代码）。\n"
+               "空行忽略。编码错误、缺列、空文件或没有一个可收录的词条时报告文件、行号\n"
+               "和原因，以非零值退出，不写出任何文件；文件总是写完整后才替换旧文件。\n"
+               "\n")
+               .arg(DefaultScrambleVariant)
+               .arg(versionText(DefaultVersion)) +
+           wordconvert::rulesText();
+}
+
+} // namespace
+
+QString BuildReport::summary(const QString &fileName) const
+{
+    QString reasons;
+    for (auto it = skipReasons.constBegin(); it != skipReasons.constEnd(); ++it)
+        reasons += (reasons.isEmpty() ? QString() : QStringLiteral("，")) + it.key() + QLatin1Char(' ') +
+                   QString::number(it.value());
+    return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，释义缩短 %8")
+        .arg(fileName)
+        .arg(read)
+        .arg(kept)
+        .arg(skippedCount())
+        .arg(reasons.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reasons))
+        .arg(blankPhonetic)
+        .arg(fromUs)
+        .arg(shortened);
+}
+
+bool readWordList(const QString &path, WordList *list, QString *error)
+{
+    list->fileName = QFileInfo(path).fileName();
+    list->hasPhoneticCode = false;
+    list->entries.clear();
+    const QString name = path;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1：无法打开（%2）").arg(name, f.errorString());
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFile::NoError) {
+        *error = QStringLiteral("%1：读取失败（%2）").arg(name, f.errorString());
+        return false;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    if (bytes.trimmed().isEmpty()) {
+        *error = QStringLiteral("%1：文件是空的").arg(name);
+        return false;
+    }
+    const QList<QByteArray> lines = bytes.split('\n');
+    QString headerLine;
+    if (!decodeUtf8(lines.first(), &headerLine)) {
+        *error = QStringLiteral("%1:1：不是有效的 UTF-8 文本").arg(name);
+        return false;
+    }
+    if (headerLine.endsWith(QLatin1Char('\r')))
+        headerLine.chop(1);
+    const bool tsv = headerLine.contains(QLatin1Char('\t'));
+    auto split = [tsv](const QString &line, QStringList *fields) {
+        if (tsv) {
+            *fields = line.split(QLatin1Char('\t'));
+            return true;
+        }
+        return splitCsv(line, fields);
+    };
+    QStringList columns;
+    split(headerLine, &columns);
+    for (QString &c : columns)
+        c = c.trimmed().toLower();
+    const int english = int(columns.indexOf(QStringLiteral("english")));
+    const int chinese = int(columns.indexOf(QStringLiteral("chinese")));
+    const int uk = int(columns.indexOf(QStringLiteral("uk")));
+    const int us = int(columns.indexOf(QStringLiteral("us")));
+    const int phonetic = int(columns.indexOf(QStringLiteral("phonetic")));
+    QStringList missing;
+    if (english < 0)
+        missing << QStringLiteral("english");
+    if (chinese < 0)
+        missing << QStringLiteral("chinese");
+    if (!missing.isEmpty()) {
+        *error = QStringLiteral("%1:1：第一行应是列名，缺少 %2 列（english、chinese 必须有，另可有 uk、us 或 phonetic）")
+                     .arg(name, missing.join(QStringLiteral("、")));
+        return false;
+    }
+    list->hasPhoneticCode = phonetic >= 0 && uk < 0 && us < 0;
+    const int needed = qMax(english, chinese) + 1;
+
+    for (int i = 1; i < lines.size(); ++i) {
+        const int lineNo = i + 1;
+        QString line;
+        if (!decodeUtf8(lines.at(i), &line)) {
+            *error = QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(name).arg(lineNo);
+            return false;
+        }
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        QStringList fields;
+        if (!split(line, &fields)) {
+            *error = QStringLiteral("%1:%2：引号没有结束").arg(name).arg(lineNo);
+            return false;
+        }
+        if (fields.size() < needed) {
+            *error = QStringLiteral("%1:%2：只有 %3 列，至少应有 %4 列（%5）")
+                         .arg(name)
+                         .arg(lineNo)
+                         .arg(fields.size())
+                         .arg(needed)
+                         .arg(columns.mid(0, needed).join(QStringLiteral("、")));
+            return false;
+        }
+        WordListEntry e;
+        e.line = lineNo;
+        e.english = at(fields, english);
+        e.chinese = at(fields, chinese);
+        e.uk = at(fields, uk);
+        e.us = at(fields, us);
+        e.phonetic = at(fields, phonetic);
+        list->entries.append(e);
+    }
+    if (list->entries.isEmpty()) {
+        *error = QStringLiteral("%1：除列名外没有词条").arg(name);
+        return false;
+    }
+    return true;
+}
+
+bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *library, BuildReport *report,
+               QString *error)
+{
+    *report = BuildReport();
+    library->words.clear();
+    if (options.title.trimmed().isEmpty() || !gbk::representable(options.title) ||
+        gbk::length(options.title) > Text40::Width) {
+        *error = QStringLiteral("书名“%1”应为 1 到 40 个 GBK 字节").arg(options.title);
+        return false;
+    }
+    QHash<QString, int> seen;
+    for (const WordListEntry &e : list.entries) {
+        ++report->read;
+        const QString where = QStringLiteral("%1:%2").arg(list.fileName).arg(e.line);
+        const auto skip = [&](const QString &kind, const QString &why) {
+            report->skipReasons[kind]++;
+            report->skipped << QStringLiteral("%1：跳过：%2").arg(where, why);
+        };
+        const wordconvert::EnglishResult en = wordconvert::convertEnglish(e.english);
+        if (en.text.isEmpty()) {
+            skip(QStringLiteral("英文无法收录"), en.problem);
+            continue;
+        }
+        if (seen.contains(en.text)) {
+            skip(QStringLiteral("重复"), QStringLiteral("“%1”与第 %2 行重复").arg(en.text).arg(seen.value(en.text)));
+            continue;
+        }
+        const wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese);
+        if (zh.text.isEmpty()) {
+            skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
+            continue;
+        }
+        const wordconvert::PhoneticResult ph = list.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
+                                                                    : wordconvert::convertPhonetic(e.uk, e.us);
+        seen.insert(en.text, e.line);
+        if (en.transliterated) {
+            ++report->transliterated;
+            report->notes << QStringLiteral("%1：英文写作“%2”").arg(where, en.text);
+        }
+        if (ph.code.isEmpty()) {
+            ++report->blankPhonetic;
+            report->notes << QStringLiteral("%1：“%2”音标留空：%3").arg(where, en.text, ph.note);
+        } else if (ph.fromUs) {
+            ++report->fromUs;
+        }
+        if (zh.shortened) {
+            ++report->shortened;
+            report->notes << QStringLiteral("%1：“%2”释义缩短为“%3”").arg(where, en.text, zh.text);
+        }
+        WordRecord plain;
+        plain.English = en.text;
+        plain.Phonetic = ph.code;
+        plain.Chinese = zh.text;
+        library->words.append(UnscrambleWord(plain, options.scrambleVariant));
+        ++report->kept;
+    }
+    if (options.strict && report->skippedCount() > 0) {
+        *error = QStringLiteral("%1：有 %2 个词条无法收录（--strict），未写出文件")
+                     .arg(list.fileName)
+                     .arg(report->skippedCount());
+        library->words.clear();
+        return false;
+    }
+    if (library->words.isEmpty()) {
+        *error = QStringLiteral("%1：没有一个词条可以收录，未写出文件").arg(list.fileName);
+        return false;
+    }
+    library->header = LibraryHeader();
+    library->header.Signature = BookSignature;
+    library->header.Version = options.version;
+    library->header.Title = options.title.trimmed();
+    library->header.WordCount = qint32(library->words.size());
+    return true;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("help") ||
+        arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+        out << helpText();
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const QString command = arguments.first();
+    const QStringList rest = arguments.mid(1);
+    if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+        out << helpText();
+        return 0;
+    }
+    if (command == QLatin1String("build"))
+        return cmdBuild(rest, out, err);
+    if (command == QLatin1String("catalog"))
+        return cmdCatalog(rest, out, err);
+    if (command == QLatin1String("add"))
+        return cmdAdd(rest, out, err);
+    if (command == QLatin1String("export"))
+        return cmdExport(rest, out, err);
+    if (command == QLatin1String("check"))
+        return cmdCheck(rest, out, err);
+    if (command == QLatin1String("custom"))
+        return cmdCustom(rest, out, err);
+    err << QStringLiteral("不认识的命令 %1；qblib --help 列出所有命令").arg(command) << '\n';
+    return 2;
+}
+
+} // namespace qblib

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+// Conversion of one word-list entry into the three fields of a word record.
+// Every field of a record is at most 20 GBK bytes.
+namespace wordconvert {
+
+constexpr int FieldBytes = 20;
+
+struct EnglishResult
+{
+    QString text;       // the headword as stored; empty when it cannot be kept
+    QString problem;    // why it cannot be kept (empty when kept)
+    bool transliterated = false; // letters GBK cannot hold lost their accents
+};
+
+// A headword: blanks trimmed and collapsed; letters GBK cannot hold lose their
+// accents (façade → facade); more than 20 GBK bytes cannot be kept.
+EnglishResult convertEnglish(const QString &english);
+
+struct PhoneticResult
+{
+    QString code;       // the phonetic code; empty when left blank
+    QString note;       // why it was left blank, or which column was used
+    bool fromUs = false;
+};
+
+// The phonetic code of a dictionary transcription (IPA, as found in the word
+// lists), or an empty code with a note when it cannot be written in 20
+// characters without cutting it.
+PhoneticResult convertIpa(const QString &ipa);
+// The British transcription, the American one when the British one is empty
+// or cannot be written.
+PhoneticResult convertPhonetic(const QString &uk, const QString &us);
+// A transcription that is already in the phonetic code (an exported book).
+PhoneticResult checkPhoneticCode(const QString &code);
+
+struct ChineseResult
+{
+    QString text;       // the meaning as stored; empty when none fits
+    bool shortened = false;
+    QString problem;
+};
+
+// The most useful meaning of a full gloss that fits 20 GBK bytes: the first
+// meaning, with its part of speech when there is room, followed by further
+// meanings while they fit; cut only between meanings.
+ChineseResult convertChinese(const QString &gloss);
+
+// Replaces characters GBK cannot hold by close equivalents (⋯ → …, letters
+// lose their accents). Characters without an equivalent stay as they are.
+QString gbkEquivalents(const QString &text);
+
+// The conversion rules, as the tool's help prints them.
+QString rulesText();
+
+} // namespace wordconvert
