@@ -1,0 +1,417 @@
+#include "tests/testsupport/testsupport.h"
+#include "tools/qblib/qblib.h"
+#include "tools/qblib/wordconvert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+Run qblibRun(const QStringList &args)
+{
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = qblib::run(args, out, err);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Rows of an exported book: english, phonetic, chinese.
+QList<QStringList> tsvRows(const QString &path)
+{
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(fileBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        rows << line.split(QLatin1Char('\t'));
+    return rows;
+}
+
+const QByteArray SampleList = "english\tuk\tus\tchinese\n"
+                              "abandon\tə'bænd(ə)n\tə'bændən\tv. 丢弃；放弃，抛弃\n"
+                              "façade\tfə'sɑːd\t\tn. 正面\n"
+                              "cancel\t\t'kænsl\tvt. 取消，撤销；删去 n. 炸药\n"
+                              "living room\t'lɪvɪŋ ru:m\t\t客厅\n"
+                              "on\tɒn\tɑn\t在⋯⋯上\n"
+                              "ATM\t\t\tabbr. 自动取款机\n";
+
+} // namespace
+
+class tst_qblib : public QObject
+{
+    Q_OBJECT
+private slots:
+    void phonetic_data()
+    {
+        QTest::addColumn<QString>("uk");
+        QTest::addColumn<QString>("us");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("fromUs");
+        QTest::addRow("optional sound spoken") << "ə'bænd(ə)n" << "" << "3'b5nd3n" << false;
+        QTest::addRow("length and small capitals") << "'fɑːməsɪ" << "" << "'f1:m3si" << false;
+        QTest::addRow("secondary stress comma") << ",pɑːsɪ'məʊnɪəs" << "" << ";p1:si'm3uni3s" << false;
+        QTest::addRow("secondary stress mark") << "ˌʌndər'estɪmeɪt" << "" << ";2nd3r'estimeit" << false;
+        QTest::addRow("symbols") << "ʃɔːt ðæt θɪŋ" << "" << "76:t-85t-0i9" << false;
+        QTest::addRow("more symbols") << "'meʒə ɡʊd" << "" << "'me=3-gud" << false;
+        QTest::addRow("notes and first alternative") << "(for v.) dɪ'zɜːt; (for n.) 'dezət" << "" << "di'z3:t"
+                                                     << false;
+        QTest::addRow("square brackets") << "[leŋθ]" << "" << "le90" << false;
+        QTest::addRow("slashes") << "/suːˈpɜːrb/" << "" << "su:'p3:rb" << false;
+        QTest::addRow("full-width comma separates") << "ˈvaɪə，ˈviːə" << "" << "'vai3" << false;
+        QTest::addRow("comma and blank separate") << "də'luks, də'lʌks" << "" << "d3'luks" << false;
+        QTest::addRow("final linking r dropped") << "'rezəvwɑ: (r)" << "" << "'rez3vw1:" << false;
+        QTest::addRow("quotation mark as stress") << "‘ɛθɪks" << "" << "'40iks" << false;
+        QTest::addRow("phrase joined by hyphen") << "'lɪvɪŋ ru:m" << "" << "'livi9-ru:m" << false;
+        QTest::addRow("optional sounds dropped to fit")
+            << "ˌɪntəˌnæʃ(ə)nəlaɪˈzeɪʃ(ə)n" << "" << ";int3;n57n3lai'zei7n" << false;
+        QTest::addRow("too long is blank, never cut") << "ˌɪntəˌnæʃənəlaɪˈzeɪʃən" << "" << "" << false;
+        QTest::addRow("american when british empty") << "" << "'klʌtɚ" << "'kl2t3r" << true;
+        QTest::addRow("american when british unknown") << "ʔæt" << "kæt" << "k5t" << true;
+        QTest::addRow("partial transcription is blank") << "-ɡɪt; 'dɛlɪɡeɪt" << "" << "" << false;
+        QTest::addRow("nothing") << "" << "" << "" << false;
+    }
+    void phonetic()
+    {
+        QFETCH(QString, uk);
+        QFETCH(QString, us);
+        QFETCH(QString, code);
+        QFETCH(bool, fromUs);
+        const wordconvert::PhoneticResult r = wordconvert::convertPhonetic(uk, us);
+        QCOMPARE(r.code, code);
+        QVERIFY(r.code.size() <= 20);
+        if (!code.isEmpty())
+            QCOMPARE(r.fromUs, fromUs);
+        else
+            QVERIFY(!r.note.isEmpty());
+    }
+
+    void chinese_data()
+    {
+        QTest::addColumn<QString>("gloss");
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<bool>("shortened");
+        QTest::addRow("fits whole") << "n. 能力" << "n. 能力" << false;
+        QTest::addRow("without part of speech") << "尺子" << "尺子" << false;
+        QTest::addRow("more meanings while they fit") << "vt. 取消，撤销；删去 n. 炸药" << "vt. 取消，撤销；删去" << true;
+        QTest::addRow("second part of speech fits") << "v. 加 n. 加法；加数" << "v. 加 n. 加法；加数" << false;
+        QTest::addRow("notes go before the part of speech")
+            << "n. [医]整形外科,整形术" << "n. 整形外科,整形术" << true;
+        QTest::addRow("whole meaning before the part of speech")
+            << "adj. (面)颊的,口的,口腔的" << "(面)颊的,口的,口腔的" << true;
+        QTest::addRow("cut between near-synonyms")
+            << "adj. (好)内省的, (好)自省的, (好)反省的" << "adj. 内省的, 自省的" << true;
+        QTest::addRow("a later near-synonym that fits") << "在灰泥的墙壁上作的水彩画,壁画" << "壁画" << true;
+        QTest::addRow("GBK equivalent") << "在⋯⋯上" << "在……上" << false;
+        QTest::addRow("no meaning fits") << "n. 装在墙上作装饰或纪念用的薄金属板或瓷片" << "" << false;
+    }
+    void chinese()
+    {
+        QFETCH(QString, gloss);
+        QFETCH(QString, meaning);
+        QFETCH(bool, shortened);
+        const wordconvert::ChineseResult r = wordconvert::convertChinese(gloss);
+        QCOMPARE(r.text, meaning);
+        QCOMPARE(r.shortened, shortened);
+        QVERIFY(gbk::representable(r.text));
+        QVERIFY(gbk::length(r.text) <= 20);
+        QCOMPARE(r.problem.isEmpty(), !meaning.isEmpty());
+    }
+
+    void english_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("kept");
+        QTest::addRow("blanks collapsed") << "  in  front of " << "in front of";
+        QTest::addRow("accent GBK cannot hold") << "façade" << "facade";
+        QTest::addRow("twenty bytes") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrst";
+        QTest::addRow("over twenty bytes") << "doing morning exercises" << "";
+        QTest::addRow("empty") << "  " << "";
+    }
+    void english()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, kept);
+        const wordconvert::EnglishResult r = wordconvert::convertEnglish(english);
+        QCOMPARE(r.text, kept);
+        QCOMPARE(r.problem.isEmpty(), !kept.isEmpty());
+    }
+
+    // TSV → build → export gives back the English and the converted fields;
+    // the export builds again into the very same bytes.
+    void buildExportRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath("words.tsv");
+        const QString lib = dir.filePath("e01.lib");
+        writeText(list, SampleList);
+        const Run built = qblibRun({"build", list, "-o", lib, "--title", "测试词库", "--variant", "3"});
+        QCOMPARE(built.code, 0);
+        QVERIFY2(built.out.contains("读入 6 词，收录 6，跳过 0，音标留空 1"), qPrintable(built.out));
+
+        LibraryFile file;
+        QVERIFY(readLibraryFile(lib, &file));
+        QCOMPARE(file.header.Title.trimmed(), QStringLiteral("测试词库"));
+        QCOMPARE(file.header.WordCount, 6);
+        QCOMPARE(fileBytes(lib).size(), 68 + 6 * 60);
+        QVERIFY(file.words[0].English.trimmed() != QStringLiteral("abandon")); // stored scrambled
+        QCOMPARE(UnscrambleWord(file.words[0], 3).English.trimmed(), QStringLiteral("abandon"));
+
+        const QString tsv = dir.filePath("out.tsv");
+        QCOMPARE(qblibRun({"export", lib, "-o", tsv, "--variant", "3"}).code, 0);
+        const QList<QStringList> rows = tsvRows(tsv);
+        const QList<QStringList> expected = {
+            {"english", "phonetic", "chinese"},
+            {"abandon", "3'b5nd3n", "v. 丢弃；放弃，抛弃"},
+            {"facade", "f3's1:d", "n. 正面"},
+            {"cancel", "'k5nsl", "vt. 取消，撤销；删去"},
+            {"living room", "'livi9-ru:m", "客厅"},
+            {"on", "6n", "在……上"},
+            {"ATM", "", "abbr. 自动取款机"},
+        };
+        QCOMPARE(rows, expected);
+
+        const QString again = dir.filePath("again.lib");
+        QCOMPARE(qblibRun({"build", tsv, "-o", again, "--title", "测试词库", "--variant", "3"}).code, 0);
+        QCOMPARE(fileBytes(again), fileBytes(lib));
+    }
+
+    void buildRejects_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray header = "english\tuk\tus\tchinese\n";
+        QTest::addRow("empty file") << QByteArray() << QStringList() << QStringList{"words.tsv：文件是空的"};
+        QTest::addRow("header only") << header << QStringList() << QStringList{"words.tsv：除列名外没有词条"};
+        QTest::addRow("bad UTF-8") << header + "abandon\t\t\tv. 放弃\nab\xff\xfe\t\t\tx\n" << QStringList()
+                                   << QStringList{"words.tsv:3：不是有效的 UTF-8 文本"};
+        QTest::addRow("missing column") << QByteArray("english\tuk\tus\nabandon\tə\tə\n") << QStringList()
+                                        << QStringList{"words.tsv:1：", "缺少 chinese 列"};
+        QTest::addRow("missing fields") << header + "abandon\tə'bændən\n" << QStringList()
+                                        << QStringList{"words.tsv:2：只有 2 列，至少应有 4 列"};
+        QTest::addRow("unclosed quote") << QByteArray("english,chinese\n\"abandon,放弃\n") << QStringList()
+                                        << QStringList{"words.tsv:2：引号没有结束"};
+        QTest::addRow("over-long fields")
+            << header + "doing morning exercises\t\t\t做早操\nplaque\t\t\tn. 装在墙上作装饰或纪念用的薄金属板或瓷片\n"
+            << QStringList()
+            << QStringList{"words.tsv:2：跳过：英文“doing morning exercises”有 23 字节，超过 20 字节",
+                           "words.tsv:3：跳过：“plaque”释义中没有能放进 20 字节的意思", "没有一个词条可以收录"};
+        QTest::addRow("strict refuses any skip")
+            << header + "abandon\t\t\tv. 放弃\nabandon\t\t\tv. 丢弃\n" << QStringList{"--strict"}
+            << QStringList{"words.tsv:3：跳过：“abandon”与第 2 行重复", "有 1 个词条无法收录"};
+        QTest::addRow("title too long") << header + "abandon\t\t\tv. 放弃\n"
+                                        << QStringList{"--title", "一二三四五六七八九十一二三四五六七八九十一"}
+                                        << QStringList{"应为 1 到 40 个 GBK 字节"};
+    }
+    void buildRejects()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, messages);
+        QTemporaryDir dir;
+        const QString list = dir.filePath("words.tsv");
+        const QString lib = dir.filePath("e01.lib");
+        writeText(list, content);
+        const Run r = qblibRun(QStringList{"build", list, "-o", lib} + options);
+        QCOMPARE(r.code, 1);
+        for (const QString &m : messages)
+            QVERIFY2(r.err.contains(m), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(lib));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"words.tsv"});
+    }
+
+    void buildSkipsAndReports()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath("words.csv");
+        writeText(list, "english,phonetic,chinese\r\n"
+                        "\"teacher's desk\",,讲台\r\n"
+                        "doing morning exercises,,做早操\r\n"
+                        "\"teacher's desk\",,讲桌\r\n"
+                        "\r\n"
+                        "ruler,ru:l3,\"尺子,直尺\"\r\n");
+        const Run r = qblibRun({"build", list, "-o", dir.filePath("b.lib"), "--variant", "2"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("words.csv：读入 4 词，收录 2，跳过 2（英文无法收录 1，重复 1），音标留空 1"),
+                 qPrintable(r.out));
+        QVERIFY(r.err.contains("words.csv:3：跳过"));
+        QVERIFY(r.err.contains("words.csv:4：跳过：“teacher's desk”与第 2 行重复"));
+        LibraryFile file;
+        QVERIFY(readLibraryFile(dir.filePath("b.lib"), &file));
+        QCOMPARE(file.words.size(), 2);
+        QCOMPARE(UnscrambleWord(file.words[1], 2), word("ruler", "ru:l3", "尺子,直尺"));
+    }
+
+    // The shipped layout: books, a catalogue in the given order, an empty
+    // custom library; add puts a new book in the next free file.
+    void catalogAddAndCustomLibrary()
+    {
+        TestEnvironment env;
+        const QString a = env.path("a.tsv"), b = env.path("b.tsv"), c = env.path("c.tsv");
+        writeText(a, "english\tchinese\napple\t苹果\npear\t梨\n");
+        writeText(b, "english\tchinese\ncat\t猫\n");
+        writeText(c, "english\tuk\tus\tchinese\ndog\tdɒɡ\t\t狗\nbird\tbɜːd\t\t鸟\nfish\tfɪʃ\t\t鱼\n");
+        QCOMPARE(qblibRun({"build", a, "-o", env.path("e01.lib"), "--title", "水果"}).code, 0);
+        QCOMPARE(qblibRun({"build", b, "-o", env.path("e03.lib"), "--title", "猫"}).code, 0);
+        const Run cat = qblibRun({"catalog", "-o", env.path("e00.lib"), "--version", "2", env.path("e03.lib"),
+                                  env.path("e01.lib")});
+        QCOMPARE(cat.code, 0);
+        QCOMPARE(qblibRun({"custom", env.folder()}).code, 0);
+        QCOMPARE(fileBytes(env.path("e99.lib")).size(), 68);
+
+        const Run added = qblibRun({"add", env.folder(), c, "--title", "动物"});
+        QCOMPARE(added.code, 0);
+        QVERIFY2(added.out.contains("已加入 e02.lib《动物》，3 词；目录版本 2 → 2.1"), qPrintable(added.out));
+
+        QVERIFY(LoadCatalog());
+        const SessionState &s = session();
+        QCOMPARE(s.CatalogInfo.BookCount, qint16(4));
+        QCOMPARE(s.CatalogInfo.Version, 2.1f);
+        QCOMPARE(s.CatalogInfo.ScrambleVariant, qblib::DefaultScrambleVariant);
+        QCOMPARE(s.Books[0].Title.trimmed(), QStringLiteral("猫"));
+        QCOMPARE(s.Books[1].FileName.trimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(s.Books[1].WordCount, 2);
+        QCOMPARE(s.Books[2].Title.trimmed(), QStringLiteral("动物"));
+        QCOMPARE(s.Books[2].FileName.trimmed(), QStringLiteral("e02.lib"));
+        QCOMPARE(s.Books[2].WordCount, 3);
+        QCOMPARE(s.Books[3].Title.trimmed(), QStringLiteral("自定义疑难词库"));
+        QCOMPARE(s.Books[3].WordCount, 0);
+        LibraryFile animals;
+        QVERIFY(readLibraryFile(env.path("e02.lib"), &animals));
+        QCOMPARE(UnscrambleWord(animals.words[2]), word("fish", "fi7", "鱼"));
+
+        const Run checked = qblibRun({"check", env.folder()});
+        QCOMPARE(checked.code, 0);
+        QVERIFY2(checked.out.contains("没有发现问题"), qPrintable(checked.err));
+        QVERIFY(checked.out.contains("合计 6 词，有音标 3（50.0%）"));
+    }
+
+    void addLeavesFolderWholeWhenCatalogueCannotBeWritten()
+    {
+        TestEnvironment env;
+        writeLibrary(env.path("e01.lib"), "一", numberedWords(3), 5);
+        writeCatalog(env.path("e00.lib"), {{"一", "e01.lib", 3}}, 5, 2.5f);
+        writeText(env.path("new.tsv"), "english\tchinese\nnew\t新\n");
+        const QByteArray catalogue = fileBytes(env.path("e00.lib"));
+        setWriteFaultHook([](const QString &path) { return path.endsWith("e00.lib"); });
+        const Run r = qblibRun({"add", env.folder(), env.path("new.tsv")});
+        setWriteFaultHook({});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("写入失败"), qPrintable(r.err));
+        QCOMPARE(fileBytes(env.path("e00.lib")), catalogue);
+        QVERIFY(!QFileInfo::exists(env.path("e02.lib")));
+    }
+
+    void customLibraryIsNeverOverwritten()
+    {
+        TestEnvironment env;
+        writeLibrary(env.path("e99.lib"), "我的词", {word("x", "", "叉")}, 7);
+        const QByteArray mine = fileBytes(env.path("e99.lib"));
+        QCOMPARE(qblibRun({"custom", env.folder()}).code, 0);
+        QCOMPARE(fileBytes(env.path("e99.lib")), mine);
+
+        // An empty file holds no words: it gets its header and title.
+        writeText(env.path("e99.lib"), QByteArray());
+        QCOMPARE(qblibRun({"custom", env.folder()}).code, 0);
+        LibraryFile custom;
+        QVERIFY(readLibraryFile(env.path("e99.lib"), &custom));
+        QCOMPARE(custom.header.Title.trimmed(), QStringLiteral("自定义疑难词库"));
+        QCOMPARE(custom.header.WordCount, 0);
+    }
+
+    void checkReportsProblems_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("count differs") << 0 << "e00.lib 第 1 本：目录记 4 词，e01.lib 的标头记 3 词";
+        QTest::addRow("duplicate word") << 1 << "e01.lib 第 3 条：英文“w1”与第 1 条重复";
+        QTest::addRow("blank inside code") << 2 << "e01.lib 第 2 条：音标“a b”中间有空格";
+        QTest::addRow("missing book") << 3 << "e02.lib：文件不存在";
+        QTest::addRow("short record") << 4 << "e01.lib：文件末尾有不成整条记录的 30 字节";
+        QTest::addRow("no custom library") << 5 << "e99.lib：文件不存在";
+        QTest::addRow("long file name") << 6 << "文件名“book0001.lib”超过 8 个字符";
+    }
+    void checkReportsProblems()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        QVector<WordRecord> words = numberedWords(3);
+        if (fault == 1)
+            words[2].English = QStringLiteral("w1");
+        if (fault == 2)
+            words[1].Phonetic = QStringLiteral("a b");
+        const QString file = fault == 6 ? QStringLiteral("book0001.lib") : QStringLiteral("e01.lib");
+        writeLibrary(env.path(file), "一", words, 4);
+        QVector<CatalogBook> books{{"一", file, fault == 0 ? 4 : 3}};
+        if (fault == 3)
+            books.append({"二", "e02.lib", 5});
+        writeCatalog(env.path("e00.lib"), books, 4);
+        if (fault == 4) {
+            QFile f(env.path("e01.lib"));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(QByteArray(30, ' '));
+        }
+        if (fault != 5)
+            QCOMPARE(qblibRun({"custom", env.folder()}).code, 0);
+        const Run r = qblibRun({"check", env.folder()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.contains("发现"));
+    }
+
+#ifdef QUILLBAY_STAGE_DIR
+    // The books the build stages: a sound folder, and the figures promised.
+    void shippedBooks()
+    {
+        const QString folder = QStringLiteral(QUILLBAY_STAGE_DIR);
+        const Run r = qblibRun({"check", folder});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        CatalogHeader header;
+        QVector<BookEntry> books;
+        QVERIFY(readCatalogFile(QDir(folder).filePath("e00.lib"), &header, &books));
+        QCOMPARE(books.size(), 14);
+        QCOMPARE(books.first().Title.trimmed(), QStringLiteral("小学英语词汇"));
+        QCOMPARE(books.first().FileName.trimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(books.last().Title.trimmed(), QStringLiteral("商务英语词汇"));
+        QCOMPARE(books.last().FileName.trimmed(), QStringLiteral("e14.lib"));
+        qint64 words = 0, phonetic = 0, chinese = 0;
+        for (const BookEntry &b : books) {
+            LibraryFile lib;
+            QVERIFY(readLibraryFile(QDir(folder).filePath(b.FileName.trimmed()), &lib));
+            for (const WordRecord &stored : lib.words) {
+                const WordRecord w = UnscrambleWord(stored, header.ScrambleVariant);
+                ++words;
+                phonetic += w.Phonetic.isBlank() ? 0 : 1;
+                chinese += (!w.Chinese.isBlank() && gbk::length(w.Chinese.trimmed()) <= 20) ? 1 : 0;
+            }
+        }
+        QVERIFY(words > 40000);
+        QVERIFY2(phonetic * 100 >= words * 95, qPrintable(QString::number(100.0 * phonetic / words)));
+        QCOMPARE(chinese, words);
+        LibraryFile custom;
+        QVERIFY(readLibraryFile(QDir(folder).filePath("e99.lib"), &custom));
+        QCOMPARE(custom.header.Title.trimmed(), QStringLiteral("自定义疑难词库"));
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(tst_qblib)
+#include "tst_qblib.moc"
