@@ -377,11 +377,12 @@ private slots:
         QVERIFY(r.out.contains("发现"));
     }
 
-#ifdef QUILLBAY_STAGE_DIR
-    // The books the build stages: a sound folder, and the figures promised.
+#ifdef QB_STAGE_DIR
+    // The books the build stages pass the check, with phonetics for at least
+    // 95% of the words and a meaning for every one.
     void shippedBooks()
     {
-        const QString folder = QStringLiteral(QUILLBAY_STAGE_DIR);
+        const QString folder = QStringLiteral(QB_STAGE_DIR);
         const Run r = qblibRun({"check", folder});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         CatalogHeader header;
