@@ -205,6 +205,9 @@ conWordsView::conWordsView(QWidget *parent) : ModeControl(parent)
     Check2 = new QCheckBox(QStringLiteral("读词"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(30, 170, 110, 24);
+    // Sized to their captions, so a click anywhere on them ticks them.
+    for (QCheckBox *c : {Check1, Check2})
+        c->resize(c->sizeHint().width(), 24);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
