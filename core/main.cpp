@@ -2,6 +2,7 @@
 #include "core/mainbas.h"
 #include "data/library.h"
 #include "platform/realservices.h"
+#include "platform/speech.h"
 
 #include <QApplication>
 
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
     services().messages = &messages;
     services().sound = &sound;
     services().clock = &clock;
+    QtSpeaker speech; // one speech engine for the whole program
+    services().speech = &speech;
 
     session().ProgramFolder = QCoreApplication::applicationDirPath();
     InitSession();

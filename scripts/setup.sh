@@ -9,7 +9,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
     qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin
-    fonts-noto-cjk fonts-liberation2
+    fonts-noto-cjk fonts-liberation2 fonts-dejavu-core
     fp-utils xchm xdg-utils
     xvfb xauth
 )

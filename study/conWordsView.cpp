@@ -5,9 +5,7 @@
 #include "data/session.h"
 #include "data/students.h"
 #include "data/words.h"
-#if __has_include("dialogs/frmClassSelect.h")
 #include "dialogs/frmClassSelect.h"
-#endif
 #include "frmAddWord.h"
 #include "phonetic.h"
 #include "platform/speech.h"
@@ -106,13 +104,11 @@ conWordsView::conWordsView(QWidget *parent) : ModeControl(parent)
     pal.setColor(QPalette::Window, QColor(255, 255, 255));
     setPalette(pal);
 
-#if __has_include("dialogs/frmClassSelect.h")
     courseDialog = [](QWidget *parent) {
         frmClassSelect dialog(parent);
         dialog.exec();
         return dialog.Success;
     };
-#endif
     addWordDialog = [](QWidget *parent) {
         frmAddWord dialog(parent);
         dialog.exec();

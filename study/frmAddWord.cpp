@@ -3,6 +3,7 @@
 #include "core/mainbas.h"
 #include "data/fixedtext.h"
 #include "data/session.h"
+#include "platform/appearance.h"
 #include "platform/speech.h"
 
 #include <QLabel>
@@ -63,6 +64,7 @@ frmAddWord::frmAddWord(QWidget *parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, &frmAddWord::reject);
     connect(Command3, &QPushButton::clicked, this, &frmAddWord::Command3_Click);
 
+    ApplySkin(this);
     englishtext->clear();
     chinesetext->clear();
     Success = false;
