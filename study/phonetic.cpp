@@ -36,6 +36,7 @@ QFont symbolFont()
                 continue;
             QFont f(family);
             f.setPixelSize(int(SymbolPixelSize));
+            f.setBold(true); // as the bold letters around them
             const QRawFont raw = QRawFont::fromFont(f);
             bool all = raw.isValid();
             for (char16_t c : Symbols)
@@ -45,6 +46,7 @@ QFont symbolFont()
         }
         QFont f; // whatever the system falls back to
         f.setPixelSize(int(SymbolPixelSize));
+        f.setBold(true);
         return f;
     }();
     return font;
