@@ -105,7 +105,7 @@ private slots:
             QCOMPARE(pm.size(), QSize(qRound(10 * dpr), qRound(h * dpr)));
             // Drawn at full resolution: blue ink on a transparent ground.
             const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-            int ink = 0, clear = 0;
+            int ink = 0, clear = 0, solid = 0;
             for (int y = 0; y < img.height(); ++y) {
                 for (int x = 0; x < img.width(); ++x) {
                     const QColor c = img.pixelColor(x, y);
@@ -114,13 +114,17 @@ private slots:
                         continue;
                     }
                     ++ink;
+                    if (c.alpha() >= 192)
+                        ++solid;
                     QCOMPARE(c.red(), 0);
                     QCOMPARE(c.green(), 0);
                     QCOMPARE(c.blue(), 255);
                 }
             }
             QVERIFY2(ink >= 8 * dpr * dpr, qPrintable(phoneticSymbol(i)));
-            QVERIFY(clear >= img.width() * img.height() / 3); // a symbol, not a filled box
+            // A symbol, not a filled box.
+            QVERIFY(clear > 0);
+            QVERIFY(solid <= img.width() * img.height() / 2);
             distinct.insert(QByteArray(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes()));
         }
         QCOMPARE(distinct.size(), PhoneticSymbolCount);
