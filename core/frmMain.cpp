@@ -1,12 +1,648 @@
 #include "frmMain.h"
 
+#include "core/intro.h"
+#include "core/mainbas.h"
+#include "core/modecontrol.h"
+#include "data/library.h"
+#include "data/words.h"
+#include "dialogs/frmClassSelect.h"
+#include "dialogs/frmLoadUser.h"
+#include "dialogs/frmLogin.h"
+#include "dialogs/frmTestSelect.h"
+#include "platform/frmAbout.h"
+#include "platform/help.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <charconv>
+
+namespace {
+
+constexpr int OuterWidth = 548;
+constexpr int OuterHeight = 418;
+
+// Design positions of the caption lines and their bullets, in pixels.
+constexpr int CaptionTop[5] = {1710 / 15, 2430 / 15, 3195 / 15, 3960 / 15, 4695 / 15};
+constexpr QPoint BulletPos[5] = {{2070 / 15, 1770 / 15}, {2055 / 15, 2475 / 15}, {2040 / 15, 3270 / 15},
+                                 {2055 / 15, 4020 / 15}, {2070 / 15, 4755 / 15}};
+
+frmMain::ModalHook &modalHook()
+{
+    static frmMain::ModalHook hook;
+    return hook;
+}
+
+// A transparent label that sizes itself to its text, also when its font
+// changes.
+class AutoSizeLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            adjustSize();
+    }
+};
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void setItalic(QWidget *w, bool italic)
+{
+    QFont f = w->font();
+    f.setItalic(italic);
+    w->setFont(f);
+}
+
+// The title and word count to show for a book file: its catalogue entry; for
+// a file the catalogue no longer lists, the file's own header; for a file
+// that is gone, its name with a note and no words.
+struct BookInfo
+{
+    Text40 Title;
+    qint32 WordCount = 0;
+};
+
+BookInfo bookInfo(const Text20 &fileName)
+{
+    const SessionState &s = session();
+    const int count = qMin(int(s.CatalogInfo.BookCount), int(s.Books.size()));
+    for (int i = 0; i < count; ++i)
+        if (s.Books[i].FileName == fileName)
+            return {s.Books[i].Title, s.Books[i].WordCount};
+    BookInfo info;
+    LibraryFile library;
+    if (!fileName.isBlank() && readLibraryFile(s.path(fileName.rtrimmed()), &library)) {
+        info.Title = library.header.Title;
+        info.WordCount = qBound(0, library.header.WordCount, int(library.words.size()));
+        if (info.Title.isBlank())
+            info.Title = fileName.rtrimmed();
+    } else {
+        info.Title = QStringLiteral("(课程已不在课程目录中:") + fileName.trimmed() + QStringLiteral(")");
+    }
+    return info;
+}
+
+// A stored section beyond the book's sections (a book grown shorter) is
+// brought back to its last section; a section below 1 to the first.
+qint32 sectionInRange(qint32 section, qint32 wordCount)
+{
+    return qBound(1, section, qMax(1, sectionCount(wordCount)));
+}
+
+} // namespace
+
+void frmMain::setModalHook(ModalHook hook)
+{
+    modalHook() = std::move(hook);
+}
+
+int frmMain::showModal(QDialog *dialog)
+{
+    if (modalHook())
+        modalHook()(dialog);
+    return dialog->exec();
+}
+
+template <typename T> T *frmMain::addMode(const char *name)
+{
+    T *mode = new T(client);
+    mode->setObjectName(QLatin1String(name));
+    mode->hide();
+    modes.append(mode);
+    return mode;
+}
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("稳拿下晓英堂"));
-    QMenu *users = menuBar()->addMenu(QStringLiteral("学员登记  "));
-    users->addAction(QStringLiteral("退出系统"), this, &QWidget::close);
-    resize(548, 418);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    client = new QWidget(this);
+    setCentralWidget(client);
+
+    Picture1 = new IntroPicture(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    for (int i = 0; i < 5; ++i) {
+        auto *text = new AutoSizeLabel(Picture1);
+        text->setObjectName(QStringLiteral("ShowText_%1").arg(i));
+        text->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
+        QFont f(QStringLiteral("System"));
+        f.setPointSize(12);
+        f.setBold(true);
+        f.setItalic(true);
+        text->setFont(f);
+        text->move(0, CaptionTop[i]);
+        ShowText[i] = text;
+        Shape1[i] = new IntroBullet(Picture1);
+        Shape1[i]->setObjectName(QStringLiteral("Shape1_%1").arg(i));
+        Shape1[i]->setGeometry(BulletPos[i].x(), BulletPos[i].y(), 11, 7);
+    }
+    versiontext = new QLabel(Picture1);
+    versiontext->setObjectName(QStringLiteral("versiontext"));
+    versiontext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    versiontext->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
+    QFont vf(QStringLiteral("System"));
+    vf.setPointSize(12);
+    vf.setBold(true);
+    versiontext->setFont(vf);
+    versiontext->setGeometry(398, 28, 126, 24);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+
+    // The modes, in the order HideAllModes treats them: conWordsView1,
+    // conEachType1, conEachOption1, conEachMemory1, conEachEye1,
+    // conEachDrop1, conDict1. Each is one line, for example
+    //     conWordsView1 = addMode<conWordsView>("conWordsView1");
+
+    buildMenus();
+    setFixedSize(OuterWidth, OuterHeight);
+    if (layout())
+        layout()->activate(); // the client area gets its size before the first capture
+
+    // Load.
+    SaveLayout(client, &savedLayout);
+    Picture1->setGeometry(0, 0, OuterWidth, OuterHeight);
+    ApplySkin(this);
+    introSetup();
+    SaveLayout(client, &savedLayout);
+    PlaySoundFile(QStringLiteral("s00.lib"), 1);
+    SetFormFonts(this);
+    versiontext->setText(versionText(session().CatalogInfo.Version));
+}
+
+void frmMain::buildMenus()
+{
+    auto menu = [this](const char *name, const QString &title) {
+        QMenu *m = menuBar()->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto item = [this](QMenu *m, const char *name, const QString &text, void (frmMain::*slot)()) {
+        QAction *a = m->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    using C = CountCheck;
+
+    QMenu *menuUsers = menu("menuUsers", QStringLiteral("学员登记  "));
+    menuNew = item(menuUsers, "menuNew", QStringLiteral("新学员课程登记..."), &frmMain::menuNew_Click);
+    menuOld = item(menuUsers, "menuOld", QStringLiteral("老学员课程载入..."), &frmMain::menuOld_Click);
+    menuUsers->addSeparator();
+    menuExit = item(menuUsers, "menuExit", QStringLiteral("退出系统"), nullptr);
+    connect(menuExit, &QAction::triggered, this, &QWidget::close);
+
+    // Section commands: the mode, its start method, the word-count check and
+    // whether the words are shuffled. A mode not built yet is null.
+    QMenu *menuClass = menu("menuClass", QStringLiteral("课程学习  "));
+    menuSelect = item(menuClass, "menuSelect", QStringLiteral("课程选择..."), &frmMain::menuSelect_Click);
+    menuClass->addSeparator();
+    menuView = item(menuClass, "menuView", QStringLiteral("课程词汇初记..."), nullptr);
+    connect(menuView, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conWordsView1 InitData */, {}, C::None, false);
+    });
+    menuType = item(menuClass, "menuType", QStringLiteral("逐词过关(填空)"), nullptr);
+    connect(menuType, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachType1 InitData */, {}, C::None, false);
+    });
+    menuEachSelect1 = item(menuClass, "menuEachSelect1", QStringLiteral("逐词过关(选择)"), nullptr);
+    connect(menuEachSelect1, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachOption1 InitData */, {}, C::AtLeast4, false);
+    });
+    menuListenType = item(menuClass, "menuListenType", QStringLiteral("听写单词"), nullptr);
+    connect(menuListenType, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachType1 InitListenData */, {}, C::None, false);
+    });
+    menuListenSel = item(menuClass, "menuListenSel", QStringLiteral("听写选择"), nullptr);
+    connect(menuListenSel, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachOption1 InitListenData */, {}, C::AtLeast4, false);
+    });
+
+    QMenu *menuTest = menu("menuTest", QStringLiteral("单元测试  "));
+    menuEachEye = item(menuTest, "menuEachEye", QStringLiteral("挑战眼力测试"), nullptr);
+    connect(menuEachEye, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachEye1 InitData */, {}, C::Full25, false);
+    });
+    menuMemory = item(menuTest, "menuMemory", QStringLiteral("挑战记忆测试"), nullptr);
+    connect(menuMemory, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachMemory1 InitData */, {}, C::AtLeast15, false);
+    });
+    menuSpeed = item(menuTest, "menuSpeed", QStringLiteral("反映速度测试"), nullptr);
+    connect(menuSpeed, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachDrop1 InitData */, {}, C::None, false);
+    });
+    menuEachIn = item(menuTest, "menuEachIn", QStringLiteral("填空题测试"), nullptr);
+    connect(menuEachIn, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachType1 InitData1 */, {}, C::None, true);
+    });
+    menuEachSelect = item(menuTest, "menuEachSelect", QStringLiteral("选择题测试"), nullptr);
+    connect(menuEachSelect, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachOption1 InitData1 */, {}, C::AtLeast4, true);
+    });
+    menuEachListenType = item(menuTest, "menuEachListenType", QStringLiteral("听写过关"), nullptr);
+    connect(menuEachListenType, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachType1 InitListenData1 */, {}, C::None, true);
+    });
+    menuEachListenSel = item(menuTest, "menuEachListenSel", QStringLiteral("听写选择"), nullptr);
+    connect(menuEachListenSel, &QAction::triggered, this, [this] {
+        sectionCommand(nullptr /* conEachOption1 InitListenData1 */, {}, C::AtLeast4, true);
+    });
+
+    // Range-test commands.
+    QMenu *menuAll = menu("menuAll", QStringLiteral("总体测试  "));
+    menuTestWordsSelect = item(menuAll, "menuTestWordsSelect", QStringLiteral("选择测试词库..."),
+                               &frmMain::menuTestWordsSelect_Click);
+    menuAll->addSeparator();
+    menuAllType = item(menuAll, "menuAllType", QStringLiteral("填空题"), nullptr);
+    connect(menuAllType, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachType1 InitTestData */, {}, C::None);
+    });
+    menuAllSelect = item(menuAll, "menuAllSelect", QStringLiteral("选择题"), nullptr);
+    connect(menuAllSelect, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachOption1 InitTestData */, {}, C::AtLeast4);
+    });
+    menuAllListenType = item(menuAll, "menuAllListenType", QStringLiteral("听写单词"), nullptr);
+    connect(menuAllListenType, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachType1 InitListenTestData */, {}, C::None);
+    });
+    menuAllListenSel = item(menuAll, "menuAllListenSel", QStringLiteral("听力选择"), nullptr);
+    connect(menuAllListenSel, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachOption1 InitListenTestData */, {}, C::AtLeast4);
+    });
+    menuAllEye = item(menuAll, "menuAllEye", QStringLiteral("挑战眼力题"), nullptr);
+    connect(menuAllEye, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachEye1 InitTestData */, {}, C::Full25);
+    });
+    menuAllMemory = item(menuAll, "menuAllMemory", QStringLiteral("挑战记忆题"), nullptr);
+    connect(menuAllMemory, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachMemory1 InitTestData */, {}, C::AtLeast15);
+    });
+    menuAllSpeed = item(menuAll, "menuAllSpeed", QStringLiteral("反映速度题"), nullptr);
+    connect(menuAllSpeed, &QAction::triggered, this, [this] {
+        rangeCommand(nullptr /* conEachDrop1 InitTestData */, {}, C::None);
+    });
+
+    QMenu *menuTools = menu("menuTools", QStringLiteral("辅助工具  "));
+    menuToolsZi = item(menuTools, "menuToolsZi", QStringLiteral("自定义疑难词库修改..."), &frmMain::menuToolsZi_Click);
+    menuToolDict = item(menuTools, "menuToolDict", QStringLiteral("晓英堂词汇字典"), &frmMain::menuToolDict_Click);
+
+    QMenu *menuHelp = menu("menuHelp", QStringLiteral("帮助信息  "));
+    menuHelpHelp = item(menuHelp, "menuHelpHelp", QStringLiteral("帮助..."), &frmMain::menuHelpHelp_Click);
+    menuHelp->addSeparator();
+    menuAbout = item(menuHelp, "menuAbout", QStringLiteral("关于..."), &frmMain::menuAbout_Click);
+}
+
+QString frmMain::versionText(float version)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, version);
+    return QStringLiteral("版本") + QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+// --- The introduction -----------------------------------------------------
+
+void frmMain::introSetup()
+{
+    for (int i = 0; i < 5; ++i) {
+        ShowText[i]->move(350 + 80 * i, ShowText[i]->y());
+        Shape1[i]->hide();
+    }
+    IntroStep = 8;
+    IntroTarget = qRound(Shape1[1]->x() + 40.0);
+    LoadProverbs();
+    const int first = PickProverb(-1);
+    const int second = PickProverb(first);
+    const SessionState &s = session();
+    setLabelText(ShowText[0], s.ProverbsEnglish.value(first));
+    setLabelText(ShowText[1], s.ProverbsChinese.value(first));
+    setLabelText(ShowText[2], s.ProverbsEnglish.value(second));
+    setLabelText(ShowText[3], s.ProverbsChinese.value(second));
+    setLabelText(ShowText[4], QStringLiteral("让我们从现在开始吧!"));
+    Timer1->start();
+}
+
+void frmMain::Timer1_Timer()
+{
+    for (int i = 0; i < 5; ++i) {
+        QLabel *line = ShowText[i];
+        if (line->x() > IntroTarget) {
+            line->move(line->x() - IntroStep, line->y());
+        } else {
+            Shape1[i]->show();
+            setItalic(line, false);
+            line->move(IntroTarget, line->y());
+        }
+        if (Timer1->isActive() && ShowText[4]->x() <= IntroTarget) {
+            Shape1[4]->show();
+            setItalic(ShowText[4], false);
+            ShowText[4]->move(IntroTarget, ShowText[4]->y());
+            Timer1->stop();
+            SaveLayout(client, &savedLayout);
+            Picture1->update();
+        }
+    }
+}
+
+void frmMain::StopIntro()
+{
+    Timer1->stop();
+    for (int i = 0; i < 5; ++i) {
+        ShowText[i]->move(IntroTarget, ShowText[i]->y());
+        Shape1[i]->show();
+        setItalic(ShowText[i], false);
+    }
+}
+
+bool frmMain::introRunning() const
+{
+    return Timer1->isActive();
+}
+
+// --- Modes and status -----------------------------------------------------
+
+void frmMain::HideAllModes()
+{
+    for (ModeControl *mode : std::as_const(modes)) {
+        mode->setVisible(false);
+        mode->DisableData();
+    }
+    Picture1->hide();
+}
+
+void frmMain::showMode(ModeControl *mode, const StartMethod &start)
+{
+    mode->setVisible(true);
+    mode->setGeometry(0, 0, 545, 400);
+    if (start)
+        start();
+    SaveLayout(client, &savedLayout);
+}
+
+void frmMain::ShowStudentStatus()
+{
+    StopIntro();
+    Picture1->show();
+    const SessionState &s = session();
+    if (!s.studentLoaded())
+        return;
+    const BookInfo book = bookInfo(s.CurrentStudent.BookFile);
+    setLabelText(ShowText[0], QStringLiteral("学员姓名:  ") + s.CurrentStudent.Name.text());
+    setLabelText(ShowText[1], QStringLiteral("所学课程:  ") + book.Title.text());
+    setLabelText(ShowText[2], QStringLiteral("目前章节:  第 ") + QString::number(s.CurrentStudent.Section) +
+                                  QStringLiteral(" 节"));
+    setLabelText(ShowText[3], QStringLiteral("课程单词:  ") + QString::number(book.WordCount) + QStringLiteral("  词"));
+    setLabelText(ShowText[4], QStringLiteral("课程章节:  ") + QString::number(sectionCount(book.WordCount)) +
+                                  QStringLiteral("节   每节单词:  ") + QString::number(s.CurrentWordCount));
+}
+
+void frmMain::ShowTestStatus()
+{
+    StopIntro();
+    Picture1->show();
+    SessionState &s = session();
+    if (!s.studentLoaded())
+        return;
+    const BookInfo book = bookInfo(s.CurrentTestRange.BookFile);
+    TestRange &range = s.CurrentTestRange;
+    range.FromSection = sectionInRange(range.FromSection, book.WordCount);
+    range.ToSection = sectionInRange(range.ToSection, book.WordCount);
+    setLabelText(ShowText[0], QStringLiteral("学员姓名:  ") + s.CurrentStudent.Name.text());
+    setLabelText(ShowText[1], QStringLiteral("测试词库:  ") + book.Title.text());
+    setLabelText(ShowText[2], QStringLiteral("测试章节:  从 ") + QString::number(range.FromSection) +
+                                  QStringLiteral(" 节 到 ") + QString::number(range.ToSection) +
+                                  QStringLiteral(" 节"));
+    setLabelText(ShowText[3], QStringLiteral("课程单词:  ") + QString::number(book.WordCount) + QStringLiteral("  词"));
+    setLabelText(ShowText[4], QStringLiteral("课程章节:  ") + QString::number(sectionCount(book.WordCount)) +
+                                  QStringLiteral("节   每节单词:  ") + QString::number(s.CurrentWordCount));
+}
+
+bool frmMain::studentCheck()
+{
+    if (session().studentLoaded())
+        return true;
+    ShowWarning(QStringLiteral("请先登记学员姓名后再进行选择课程,以便保留您的学习记录!"));
+    return false;
+}
+
+bool frmMain::countCheck(CountCheck check)
+{
+    const int n = session().CurrentWordCount;
+    switch (check) {
+    case CountCheck::None:
+        return true;
+    case CountCheck::Full25:
+        if (n == 25)
+            return true;
+        ShowWarning(QStringLiteral("本节词汇不足25个词,不能进行此项练习!"));
+        return false;
+    case CountCheck::AtLeast15:
+        if (n > 14)
+            return true;
+        ShowWarning(QStringLiteral("本节词汇不足15个词,不能进行此项练习!"));
+        return false;
+    case CountCheck::AtLeast4:
+        if (n > 3)
+            return true;
+        ShowWarning(QStringLiteral("本节词汇不足四个词,不能进行此项练习!"));
+        return false;
+    }
+    return false;
+}
+
+void frmMain::sectionCommand(ModeControl *mode, const StartMethod &start, CountCheck check, bool shuffle)
+{
+    StopIntro();
+    if (!studentCheck() || !mode)
+        return;
+    HideAllModes();
+    LoadSectionWords();
+    if (!countCheck(check))
+        return;
+    if (shuffle)
+        ShuffleWords();
+    showMode(mode, start);
+}
+
+void frmMain::rangeCommand(ModeControl *mode, const StartMethod &start, CountCheck check)
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    if (session().CurrentTestRange.BookFile.trimmed().isEmpty()) {
+        frmTestSelect dialog(this);
+        showModal(&dialog);
+        if (!dialog.Success)
+            return;
+    }
+    if (!mode)
+        return;
+    HideAllModes();
+    LoadTestWords();
+    if (!countCheck(check))
+        return;
+    showMode(mode, start);
+}
+
+// --- Student, course and tool commands -------------------------------------
+
+// The student just put into CurrentStudent starts on a section that the book
+// has, then the section's words are loaded.
+static void loadStudentSection()
+{
+    StudentRecord &student = session().CurrentStudent;
+    student.Section = sectionInRange(student.Section, bookInfo(student.BookFile).WordCount);
+    LoadSectionWords();
+}
+
+void frmMain::menuNew_Click()
+{
+    frmLogin dialog(this);
+    showModal(&dialog);
+    if (!dialog.Success)
+        return;
+    HideAllModes();
+    loadStudentSection();
+    ShowStudentStatus();
+}
+
+void frmMain::menuOld_Click()
+{
+    frmLoadUser dialog(this);
+    showModal(&dialog);
+    if (!dialog.Success)
+        return;
+    HideAllModes();
+    loadStudentSection();
+    ShowStudentStatus();
+}
+
+void frmMain::menuSelect_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    frmClassSelect dialog(this);
+    showModal(&dialog);
+    if (dialog.Success) {
+        HideAllModes();
+        loadStudentSection();
+        ShowStudentStatus();
+    } else {
+        LoadSectionWords(); // the mode on show stays, with its words reloaded
+    }
+}
+
+void frmMain::menuTestWordsSelect_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    frmTestSelect dialog(this);
+    showModal(&dialog);
+    if (!dialog.Success)
+        return;
+    HideAllModes();
+    ShowTestStatus();
+}
+
+void frmMain::menuToolsZi_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    // The word view, once built, takes it from here: HideAllModes, the custom
+    // library as the current book from section 1, LoadSectionWords, and
+    // conWordsView1 started with InitSelfLibData.
+}
+
+void frmMain::menuToolDict_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    // The dictionary, once built, takes it from here: frmGenDict when
+    // dict.lib is missing or out of date, HideAllModes, conDict1 InitData.
+}
+
+void frmMain::menuHelpHelp_Click()
+{
+    OpenHelp();
+}
+
+void frmMain::menuAbout_Click()
+{
+    frmAbout dialog(this);
+    showModal(&dialog);
+}
+
+// --- Size and place ---------------------------------------------------------
+
+void frmMain::keepOuterSize()
+{
+    if (isMinimized())
+        return;
+    // The outer size counts the frame a window manager adds; it is known
+    // once the window is on screen.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize inner(OuterWidth - frame.width(), OuterHeight - frame.height());
+    if (frame != m_frame) {
+        m_frame = frame;
+        // The client area changes once for the frame: that is a new
+        // reference, not a size to scale to.
+        if (size() != inner)
+            m_recapture = true;
+    }
+    if (size() != inner || minimumSize() != inner || maximumSize() != inner)
+        setFixedSize(inner);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_recapture) {
+        m_recapture = false;
+        SaveLayout(client, &savedLayout);
+    } else {
+        ScaleLayout(client, &savedLayout);
+    }
+    Picture1->setGeometry(0, 0, OuterWidth, OuterHeight);
+    keepOuterSize();
+}
+
+void frmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    keepOuterSize();
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen *s = screen())
+            move(s->availableGeometry().center() - QPoint(OuterWidth / 2, OuterHeight / 2));
+    }
+    keepOuterSize();
 }

@@ -1,11 +1,111 @@
 #pragma once
 
-#include <QMainWindow>
+#include "platform/appearance.h"
 
-// The main window.
+#include <QMainWindow>
+#include <QVector>
+
+#include <functional>
+
+class ModeControl;
+class IntroPicture;
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QTimer;
+
+// The main window: the menu bar through which everything is reached, the
+// start picture with the introduction and the status lines, and the modes.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
+
+    // Every modal dialog of the window is shown through showModal. A test
+    // hook, when set, sees each dialog right before it runs (to schedule
+    // clicks on it); an empty function removes it.
+    using ModalHook = std::function<void(QDialog *)>;
+    static void setModalHook(ModalHook hook);
+    int showModal(QDialog *dialog);
+
+    // Hides and stops every mode, then hides the start picture.
+    void HideAllModes();
+    // The start picture with the current student's course, or test range.
+    void ShowStudentStatus();
+    void ShowTestStatus();
+    // Puts the caption lines at rest at once; safe when already at rest.
+    void StopIntro();
+    bool introRunning() const;
+
+    // The version label's text for a catalogue version: 版本2, 版本2.5.
+    static QString versionText(float version);
+
+    // Controls, named as the window's design names them.
+    QWidget *client = nullptr;        // the client area below the menu bar
+    IntroPicture *Picture1 = nullptr;
+    QLabel *ShowText[5] = {};
+    QWidget *Shape1[5] = {};
+    QLabel *versiontext = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // The mode controls, in the order HideAllModes treats them. Each is
+    // created by one line of the constructor (addMode) as it is built.
+    QVector<ModeControl *> modes;
+
+    int IntroStep = 0;
+    int IntroTarget = 0;
+    SavedLayout savedLayout;
+
+    // Menu commands (QAction object names are the menu item names).
+    QAction *menuNew, *menuOld, *menuExit;
+    QAction *menuSelect, *menuView, *menuType, *menuEachSelect1, *menuListenType, *menuListenSel;
+    QAction *menuEachEye, *menuMemory, *menuSpeed, *menuEachIn, *menuEachSelect, *menuEachListenType,
+        *menuEachListenSel;
+    QAction *menuTestWordsSelect, *menuAllType, *menuAllSelect, *menuAllListenType, *menuAllListenSel, *menuAllEye,
+        *menuAllMemory, *menuAllSpeed;
+    QAction *menuToolsZi, *menuToolDict;
+    QAction *menuHelpHelp, *menuAbout;
+
+public slots:
+    // One tick of the introduction's timer.
+    void Timer1_Timer();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Word-count checks made after the words are loaded.
+    enum class CountCheck { None, Full25, AtLeast15, AtLeast4 };
+    using StartMethod = std::function<void()>;
+
+    template <typename T> T *addMode(const char *name);
+    void buildMenus();
+    void introSetup();
+    bool studentCheck();
+    bool countCheck(CountCheck check);
+    void showMode(ModeControl *mode, const StartMethod &start);
+    // The section commands and the range-test commands. A command whose mode
+    // is not built (mode null) ends after StopIntro and the student check
+    // (a range command also asks for a range first when none is chosen).
+    void sectionCommand(ModeControl *mode, const StartMethod &start, CountCheck check, bool shuffle);
+    void rangeCommand(ModeControl *mode, const StartMethod &start, CountCheck check);
+
+    void menuNew_Click();
+    void menuOld_Click();
+    void menuSelect_Click();
+    void menuTestWordsSelect_Click();
+    void menuToolsZi_Click();
+    void menuToolDict_Click();
+    void menuHelpHelp_Click();
+    void menuAbout_Click();
+
+    void keepOuterSize();
+
+    bool m_centred = false;
+    QSize m_frame;          // frame size last seen (outer minus inner)
+    bool m_recapture = false;
 };

@@ -1,6 +1,7 @@
 #include "core/frmMain.h"
 #include "core/mainbas.h"
 #include "data/library.h"
+#include "platform/appearance.h"
 #include "platform/realservices.h"
 #include "platform/speech.h"
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbay"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
+
+    RegisterFontSubstitutions(); // the designed faces resolve to installed ones
 
     QtMessagePresenter messages;
     QtSoundPlayer sound;
