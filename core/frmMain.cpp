@@ -84,12 +84,12 @@ BookInfo bookInfo(const Text20 &fileName)
         if (s.Books[i].FileName == fileName)
             return {s.Books[i].Title, s.Books[i].WordCount};
     BookInfo info;
+    const QString name = fileName.rtrimmed();
+    const bool plainName = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
     LibraryFile library;
-    if (!fileName.isBlank() && readLibraryFile(s.path(fileName.rtrimmed()), &library)) {
+    if (plainName && readLibraryFile(s.path(name), &library) && !library.header.Title.isBlank()) {
         info.Title = library.header.Title;
         info.WordCount = qBound(0, library.header.WordCount, int(library.words.size()));
-        if (info.Title.isBlank())
-            info.Title = fileName.rtrimmed();
     } else {
         info.Title = QStringLiteral("(课程已不在课程目录中:") + fileName.trimmed() + QStringLiteral(")");
     }

@@ -39,6 +39,17 @@ public:
     void StopIntro();
     bool introRunning() const;
 
+    // Word-count checks made after the words are loaded.
+    enum class CountCheck { None, Full25, AtLeast15, AtLeast4 };
+    using StartMethod = std::function<void()>;
+    // The road of the section commands and of the range-test commands:
+    // StopIntro, the student check, (a range when none is chosen,) hide the
+    // modes, load the words, the count check, (shuffle,) show the mode and
+    // start it. A command whose mode is not built yet (mode null) ends after
+    // the student check, or for a range command after choosing the range.
+    void sectionCommand(ModeControl *mode, const StartMethod &start, CountCheck check, bool shuffle);
+    void rangeCommand(ModeControl *mode, const StartMethod &start, CountCheck check);
+
     // The version label's text for a catalogue version: 版本2, 版本2.5.
     static QString versionText(float version);
 
@@ -78,21 +89,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Word-count checks made after the words are loaded.
-    enum class CountCheck { None, Full25, AtLeast15, AtLeast4 };
-    using StartMethod = std::function<void()>;
-
     template <typename T> T *addMode(const char *name);
     void buildMenus();
     void introSetup();
     bool studentCheck();
     bool countCheck(CountCheck check);
     void showMode(ModeControl *mode, const StartMethod &start);
-    // The section commands and the range-test commands. A command whose mode
-    // is not built (mode null) ends after StopIntro and the student check
-    // (a range command also asks for a range first when none is chosen).
-    void sectionCommand(ModeControl *mode, const StartMethod &start, CountCheck check, bool shuffle);
-    void rangeCommand(ModeControl *mode, const StartMethod &start, CountCheck check);
 
     void menuNew_Click();
     void menuOld_Click();

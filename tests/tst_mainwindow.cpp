@@ -1,0 +1,580 @@
+#include "core/frmMain.h"
+#include "core/intro.h"
+#include "core/modecontrol.h"
+#include "data/students.h"
+#include "platform/help.h"
+#include "tests/testsupport/testsupport.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+const QString RegisterFirst = QStringLiteral("  请先登记学员姓名后再进行选择课程,以便保留您的学习记录!  ");
+
+// A mode control that records how it is driven.
+class FakeMode : public ModeControl
+{
+public:
+    using ModeControl::ModeControl;
+    int disabled = 0;
+    void DisableData() override { ++disabled; }
+};
+
+// Drives the window's modal dialogs: records each one's class and acts on it
+// once its event loop runs. A dialog left open by the action is cancelled.
+class DialogDriver
+{
+public:
+    QStringList seen;
+    QList<std::function<void(QDialog *)>> actions;
+
+    DialogDriver()
+    {
+        frmMain::setModalHook([this](QDialog *d) {
+            seen.append(QString::fromLatin1(d->metaObject()->className()));
+            auto act = actions.isEmpty() ? std::function<void(QDialog *)>() : actions.takeFirst();
+            QTimer::singleShot(0, d, [d, act] {
+                if (act)
+                    act(d);
+                if (d->isVisible())
+                    d->reject();
+            });
+        });
+    }
+    ~DialogDriver() { frmMain::setModalHook({}); }
+    void then(std::function<void(QDialog *)> act) { actions.append(std::move(act)); }
+};
+
+template <typename T> T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qWarning("no child %s", name);
+    return w;
+}
+
+void click(QDialog *d, const char *button)
+{
+    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
+}
+
+QString padded(const QString &text, int width)
+{
+    return text + QString(width - text.size(), QLatin1Char(' '));
+}
+
+QAction *action(frmMain &w, const QString &name)
+{
+    return w.findChild<QAction *>(name);
+}
+
+QStringList statusLines(frmMain &w)
+{
+    QStringList out;
+    for (QLabel *l : w.ShowText)
+        out.append(l->text());
+    return out;
+}
+
+// Two books: 60 words (3 sections, the last of 10) and 200 words (8 sections).
+void writeBooks(TestEnvironment &env, float version = 2.0f)
+{
+    writeCatalog(env.path(QStringLiteral("e00.lib")),
+                 {{QStringLiteral("基础英语"), QStringLiteral("e01.lib"), 60},
+                  {QStringLiteral("高级词汇"), QStringLiteral("e02.lib"), 200}},
+                 1, version);
+    writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("基础英语"), numberedWords(60), 1);
+    writeLibrary(env.path(QStringLiteral("e02.lib")), QStringLiteral("高级词汇"), numberedWords(200, QStringLiteral("v")), 1);
+    QVERIFY(LoadCatalog());
+}
+
+void registerStudent(frmMain &w, DialogDriver &driver, const QString &name, int bookRow)
+{
+    driver.then([name, bookRow](QDialog *d) {
+        child<QLineEdit>(d, "username")->setText(name);
+        child<QListWidget>(d, "List1")->setCurrentRow(bookRow);
+        click(d, "btnOk");
+    });
+    action(w, QStringLiteral("menuNew"))->trigger();
+}
+
+} // namespace
+
+class tst_mainwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().size() <= 1 || !QApplication::activeModalWidget()); }
+
+    void windowStandsAtItsFixedSize()
+    {
+        TestEnvironment env;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("稳拿下晓英堂"));
+        QCOMPARE(w.frameGeometry().size(), QSize(548, 418));
+        w.resize(700, 600);
+        QTRY_COMPARE(w.frameGeometry().size(), QSize(548, 418));
+        QCOMPARE(w.Picture1->geometry(), QRect(0, 0, 548, 418));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(env.sound.played, (QList<QPair<QString, int>>{{QStringLiteral("s00.lib"), 1}}));
+    }
+
+    void menusHoldEveryItemInOrder()
+    {
+        TestEnvironment env;
+        frmMain w;
+        QStringList menus;
+        for (QAction *top : w.menuBar()->actions()) {
+            QStringList items;
+            for (QAction *a : top->menu()->actions())
+                items.append(a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char('=') + a->text());
+            menus.append(top->menu()->objectName() + QLatin1Char('=') + top->text() + QLatin1String(": ") +
+                         items.join(QLatin1String(" | ")));
+        }
+        const QStringList expected{
+            QStringLiteral("menuUsers=学员登记  : menuNew=新学员课程登记... | menuOld=老学员课程载入... | - | "
+                           "menuExit=退出系统"),
+            QStringLiteral("menuClass=课程学习  : menuSelect=课程选择... | - | menuView=课程词汇初记... | "
+                           "menuType=逐词过关(填空) | menuEachSelect1=逐词过关(选择) | menuListenType=听写单词 | "
+                           "menuListenSel=听写选择"),
+            QStringLiteral("menuTest=单元测试  : menuEachEye=挑战眼力测试 | menuMemory=挑战记忆测试 | "
+                           "menuSpeed=反映速度测试 | menuEachIn=填空题测试 | menuEachSelect=选择题测试 | "
+                           "menuEachListenType=听写过关 | menuEachListenSel=听写选择"),
+            QStringLiteral("menuAll=总体测试  : menuTestWordsSelect=选择测试词库... | - | menuAllType=填空题 | "
+                           "menuAllSelect=选择题 | menuAllListenType=听写单词 | menuAllListenSel=听力选择 | "
+                           "menuAllEye=挑战眼力题 | menuAllMemory=挑战记忆题 | menuAllSpeed=反映速度题"),
+            QStringLiteral("menuTools=辅助工具  : menuToolsZi=自定义疑难词库修改... | menuToolDict=晓英堂词汇字典"),
+            QStringLiteral("menuHelp=帮助信息  : menuHelpHelp=帮助... | - | menuAbout=关于..."),
+        };
+        QCOMPARE(menus, expected);
+    }
+
+    void versionLabel_data()
+    {
+        QTest::addColumn<float>("version");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("2") << 2.0f << QStringLiteral("版本2");
+        QTest::addRow("2.5") << 2.5f << QStringLiteral("版本2.5");
+        QTest::addRow("2.1, shortest form") << 2.1f << QStringLiteral("版本2.1");
+    }
+    void versionLabel()
+    {
+        QFETCH(float, version);
+        QFETCH(QString, text);
+        TestEnvironment env;
+        writeBooks(env, version);
+        frmMain w;
+        QCOMPARE(w.versiontext->text(), text);
+    }
+
+    void introSlidesInLineByLine()
+    {
+        TestEnvironment env;
+        frmMain w;
+        w.Timer1->stop(); // the test gives the ticks
+        QCOMPARE(w.IntroTarget, 177);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(w.ShowText[i]->x(), 350 + 80 * i);
+            QVERIFY(w.ShowText[i]->font().italic());
+            QVERIFY(w.Shape1[i]->isHidden());
+        }
+        w.Timer1->start();
+        int ticks = 0;
+        bool firstRestedWhileLastMoved = false;
+        while (w.introRunning() && ticks < 1000) {
+            w.Timer1_Timer();
+            ++ticks;
+            if (!w.Shape1[0]->isHidden() && w.Shape1[4]->isHidden())
+                firstRestedWhileLastMoved = true;
+            for (int i = 0; i < 5; ++i) // a line overshoots by at most one step, then rests on the target
+                QVERIFY(w.ShowText[i]->x() > w.IntroTarget - w.IntroStep);
+        }
+        QCOMPARE(ticks, 62); // (670 - 177) / 8 rounded up: the last line ends the intro as it arrives
+        QVERIFY(firstRestedWhileLastMoved);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(w.ShowText[i]->x(), 177);
+            QVERIFY(!w.Shape1[i]->isHidden());
+            QVERIFY(!w.ShowText[i]->font().italic());
+        }
+    }
+
+    void introShowsTwoDifferentProverbs()
+    {
+        TestEnvironment env;
+        for (int run = 0; run < 20; ++run) {
+            frmMain w;
+            const SessionState &s = session();
+            const int first = s.ProverbsEnglish.indexOf(w.ShowText[0]->text());
+            const int second = s.ProverbsEnglish.indexOf(w.ShowText[2]->text());
+            QVERIFY(first >= 0 && second >= 0);
+            QVERIFY(first != second);
+            QCOMPARE(w.ShowText[1]->text(), s.ProverbsChinese[first]);
+            QCOMPARE(w.ShowText[3]->text(), s.ProverbsChinese[second]);
+            QCOMPARE(w.ShowText[4]->text(), QStringLiteral("让我们从现在开始吧!"));
+        }
+    }
+
+    void proverbTables()
+    {
+        TestEnvironment env;
+        LoadProverbs();
+        const SessionState &s = session();
+        QCOMPARE(s.ProverbsEnglish.size(), 15);
+        QCOMPARE(s.ProverbsChinese.size(), 15);
+        QCOMPARE(s.ProverbsEnglish[0], QStringLiteral("A lazy youth,a lousy age."));
+        QCOMPARE(s.ProverbsChinese[0], QStringLiteral("少壮不努力,老大徒伤悲."));
+        QCOMPARE(s.ProverbsEnglish[6], QStringLiteral("Reading is to the mind what exercise to the body."));
+        QCOMPARE(s.ProverbsEnglish[12], QStringLiteral("Persevenrance is the only road to success."));
+        QCOMPARE(s.ProverbsChinese[14], QStringLiteral("铸造命运靠自己."));
+        for (int previous = -1; previous < 15; ++previous)
+            for (int k = 0; k < 100; ++k) {
+                const int r = PickProverb(previous);
+                QVERIFY(r >= 0 && r < 15);
+                QVERIFY(r != previous);
+            }
+    }
+
+    void stopIntroPutsLinesAtRest()
+    {
+        TestEnvironment env;
+        frmMain w;
+        w.Timer1->stop();
+        for (int k = 0; k < 5; ++k)
+            w.Timer1_Timer();
+        w.StopIntro();
+        QVERIFY(!w.introRunning());
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(w.ShowText[i]->x(), w.IntroTarget);
+            QVERIFY(!w.Shape1[i]->isHidden());
+            QVERIFY(!w.ShowText[i]->font().italic());
+        }
+    }
+
+    void commandsNeedAStudent_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *name : {"menuSelect", "menuView", "menuType", "menuEachSelect1", "menuListenType",
+                                 "menuListenSel", "menuEachEye", "menuMemory", "menuSpeed", "menuEachIn",
+                                 "menuEachSelect", "menuEachListenType", "menuEachListenSel", "menuTestWordsSelect",
+                                 "menuAllType", "menuAllSelect", "menuAllListenType", "menuAllListenSel", "menuAllEye",
+                                 "menuAllMemory", "menuAllSpeed", "menuToolsZi", "menuToolDict"})
+            QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
+    void commandsNeedAStudent()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        auto *mode = new FakeMode(w.client);
+        w.modes.append(mode);
+        const QStringList before = statusLines(w);
+        action(w, command)->trigger();
+        QCOMPARE(env.messages.texts(), QStringList{RegisterFirst});
+        QCOMPARE(env.messages.shown.first().title, QStringLiteral("警告信息"));
+        QVERIFY(driver.seen.isEmpty());
+        QVERIFY(!w.introRunning()); // StopIntro came first
+        QVERIFY(w.Picture1->isVisibleTo(&w));
+        QCOMPARE(mode->disabled, 0);
+        QCOMPARE(statusLines(w), before);
+    }
+
+    void helpAndAboutNeedNoStudentAndLeaveTheIntroRunning()
+    {
+        TestEnvironment env;
+        QFile chm(env.path(QStringLiteral("quillbay.chm")));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+        chm.close();
+        QList<QUrl> opened;
+        setDesktopOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        DialogDriver driver;
+        frmMain w;
+        action(w, QStringLiteral("menuHelpHelp"))->trigger();
+        action(w, QStringLiteral("menuAbout"))->trigger();
+        setDesktopOpener({});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toLocalFile(), env.path(QStringLiteral("quillbay.chm")));
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmAbout")});
+        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(w.introRunning());
+    }
+
+    void registeringShowsTheStudentStatus()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("  张三 "), 0);
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmLogin")});
+        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(!w.introRunning());
+        QVERIFY(w.Picture1->isVisibleTo(&w));
+        QCOMPARE(statusLines(w), (QStringList{
+                                     QStringLiteral("学员姓名:  ") + padded(QStringLiteral("张三"), 20),
+                                     QStringLiteral("所学课程:  ") + padded(QStringLiteral("基础英语"), 40),
+                                     QStringLiteral("目前章节:  第 1 节"),
+                                     QStringLiteral("课程单词:  60  词"),
+                                     QStringLiteral("课程章节:  3节   每节单词:  25"),
+                                 }));
+        for (QLabel *l : w.ShowText) // auto-sized to the new texts
+            QCOMPARE(l->width(), l->sizeHint().width());
+
+        // With a student every command passes the student check.
+        env.messages.shown.clear();
+        action(w, QStringLiteral("menuType"))->trigger();
+        QVERIFY(env.messages.shown.isEmpty());
+    }
+
+    void cancelledRegistrationChangesNothing()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        const QStringList before = statusLines(w);
+        driver.then([](QDialog *d) { click(d, "Command1"); });
+        action(w, QStringLiteral("menuNew"))->trigger();
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmLogin")});
+        QVERIFY(!session().studentLoaded());
+        QCOMPARE(statusLines(w), before);
+        QVERIFY(w.introRunning()); // the student commands have no StopIntro of their own
+    }
+
+    // A stored section the book no longer has, and a book the catalogue no
+    // longer lists, still give sensible status lines.
+    void loadingAStudentKeepsTheStatusSensible_data()
+    {
+        QTest::addColumn<QString>("bookFile");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addRow("section beyond the book")
+            << QStringLiteral("e01.lib") << 9
+            << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("基础英语"), 40),
+                           QStringLiteral("目前章节:  第 3 节"), QStringLiteral("课程单词:  60  词"),
+                           QStringLiteral("课程章节:  3节   每节单词:  10")};
+        QTest::addRow("book file present but not listed")
+            << QStringLiteral("old.lib") << 1
+            << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("旧课本"), 40),
+                           QStringLiteral("目前章节:  第 1 节"), QStringLiteral("课程单词:  30  词"),
+                           QStringLiteral("课程章节:  2节   每节单词:  25")};
+        QTest::addRow("book file gone")
+            << QStringLiteral("gone.lib") << 4
+            << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("(课程已不在课程目录中:gone.lib)"), 40),
+                           QStringLiteral("目前章节:  第 1 节"), QStringLiteral("课程单词:  0  词"),
+                           QStringLiteral("课程章节:  0节   每节单词:  1")}; // an empty library reads as one blank word
+    }
+    void loadingAStudentKeepsTheStatusSensible()
+    {
+        QFETCH(QString, bookFile);
+        QFETCH(int, section);
+        QFETCH(QStringList, lines);
+        TestEnvironment env;
+        writeBooks(env);
+        writeLibrary(env.path(QStringLiteral("old.lib")), QStringLiteral("旧课本"), numberedWords(30), 1);
+        session().CurrentStudent.Name = QStringLiteral("李四");
+        session().CurrentStudent.BookFile = bookFile;
+        session().CurrentStudent.Section = section;
+        QVERIFY(AddStudent());
+        session().CurrentStudent = StudentRecord();
+        session().CurrentWordCount = 25;
+
+        DialogDriver driver;
+        frmMain w;
+        driver.then([](QDialog *d) {
+            child<QListWidget>(d, "List1")->setCurrentRow(0);
+            click(d, "Command1");
+        });
+        action(w, QStringLiteral("menuOld"))->trigger();
+        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmLoadUser")});
+        QCOMPARE(statusLines(w).mid(1), lines);
+        QCOMPARE(statusLines(w).first(), QStringLiteral("学员姓名:  ") + padded(QStringLiteral("李四"), 20));
+    }
+
+    void courseSelectionCancelRestoresBookAndSection_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addRow("取消") << false;
+        QTest::addRow("close box") << true;
+    }
+    void courseSelectionCancelRestoresBookAndSection()
+    {
+        QFETCH(bool, closeBox);
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("王五"), 0);
+        session().CurrentStudent.Section = 2;
+        QVERIFY(SaveStudent());
+        const QByteArray file = fileBytes(env.path(StudentFileName));
+        const StudentRecord before = session().CurrentStudent;
+        const QStringList status = statusLines(w);
+
+        driver.then([closeBox](QDialog *d) {
+            child<QListWidget>(d, "bookselect")->setCurrentRow(1);
+            child<QScrollBar>(d, "VScroll1")->setValue(5);
+            if (closeBox)
+                d->close();
+            else
+                click(d, "Command2");
+        });
+        action(w, QStringLiteral("menuSelect"))->trigger();
+        QCOMPARE(driver.seen.last(), QStringLiteral("frmClassSelect"));
+        QCOMPARE(session().CurrentStudent, before);
+        QCOMPARE(fileBytes(env.path(StudentFileName)), file);
+        QCOMPARE(statusLines(w), status);
+        QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("w26")); // section 2 reloaded
+    }
+
+    void courseSelectionConfirmedShowsTheNewCourse()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("王五"), 0);
+        driver.then([](QDialog *d) {
+            child<QListWidget>(d, "bookselect")->setCurrentRow(1);
+            child<QScrollBar>(d, "VScroll1")->setValue(8);
+            click(d, "Command1");
+        });
+        action(w, QStringLiteral("menuSelect"))->trigger();
+        QCOMPARE(statusLines(w).mid(1), (QStringList{
+                                             QStringLiteral("所学课程:  ") + padded(QStringLiteral("高级词汇"), 40),
+                                             QStringLiteral("目前章节:  第 8 节"),
+                                             QStringLiteral("课程单词:  200  词"),
+                                             QStringLiteral("课程章节:  8节   每节单词:  25"),
+                                         }));
+        QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("v176"));
+    }
+
+    void firstRangeTestAsksForARange()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("赵六"), 1);
+        auto *mode = new FakeMode(w.client);
+        w.modes.append(mode);
+        const QStringList status = statusLines(w);
+        const QVector<WordRecord> words = session().CurrentWords;
+
+        // Cancelled: nothing hidden, loaded or chosen; the next command asks again.
+        driver.then([](QDialog *d) { click(d, "Command2"); });
+        action(w, QStringLiteral("menuAllType"))->trigger();
+        driver.then([](QDialog *d) { d->close(); });
+        action(w, QStringLiteral("menuAllEye"))->trigger();
+        QCOMPARE(driver.seen, (QStringList{QStringLiteral("frmLogin"), QStringLiteral("frmTestSelect"),
+                                           QStringLiteral("frmTestSelect")}));
+        QVERIFY(session().CurrentTestRange.BookFile.isBlank());
+        QCOMPARE(mode->disabled, 0);
+        QVERIFY(w.Picture1->isVisibleTo(&w));
+        QCOMPARE(statusLines(w), status);
+        QCOMPARE(session().CurrentWords, words);
+        QVERIFY(env.messages.shown.isEmpty());
+    }
+
+    void chosenRangeIsShownAndKept()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("赵六"), 1);
+        driver.then([](QDialog *d) {
+            child<QScrollBar>(d, "VScroll2")->setValue(7); // first section
+            child<QScrollBar>(d, "VScroll1")->setValue(3); // last section
+            click(d, "Command1");
+        });
+        action(w, QStringLiteral("menuTestWordsSelect"))->trigger();
+        const TestRange &range = session().CurrentTestRange;
+        QCOMPARE(range.BookFile.rtrimmed(), QStringLiteral("e02.lib"));
+        QCOMPARE(range.FromSection, 3);
+        QCOMPARE(range.ToSection, 7);
+        QCOMPARE(statusLines(w).mid(1, 2), (QStringList{
+                                                QStringLiteral("测试词库:  ") + padded(QStringLiteral("高级词汇"), 40),
+                                                QStringLiteral("测试章节:  从 3 节 到 7 节"),
+                                            }));
+        // A range is chosen: range commands no longer ask for one.
+        action(w, QStringLiteral("menuAllSelect"))->trigger();
+        QCOMPARE(driver.seen.size(), 2);
+    }
+
+    void wordCountChecks_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("refusal");
+        const int none = int(frmMain::CountCheck::None), full = int(frmMain::CountCheck::Full25),
+                  fifteen = int(frmMain::CountCheck::AtLeast15), four = int(frmMain::CountCheck::AtLeast4);
+        QTest::addRow("20 words, eye") << 20 << full << QStringLiteral("本节词汇不足25个词,不能进行此项练习!");
+        QTest::addRow("20 words, memory") << 20 << fifteen << QString();
+        QTest::addRow("14 words, memory") << 14 << fifteen << QStringLiteral("本节词汇不足15个词,不能进行此项练习!");
+        QTest::addRow("4 words, choice") << 4 << four << QString();
+        QTest::addRow("3 words, choice") << 3 << four << QStringLiteral("本节词汇不足四个词,不能进行此项练习!");
+        QTest::addRow("3 words, type-in") << 3 << none << QString();
+        QTest::addRow("25 words, eye") << 25 << full << QString();
+    }
+    void wordCountChecks()
+    {
+        QFETCH(int, words);
+        QFETCH(int, check);
+        QFETCH(QString, refusal);
+        TestEnvironment env;
+        writeCatalog(env.path(QStringLiteral("e00.lib")), {{QStringLiteral("短课"), QStringLiteral("e01.lib"), words}},
+                     0);
+        writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("短课"), numberedWords(words), 0);
+        QVERIFY(LoadCatalog());
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("孙七"), 0);
+        auto *other = new FakeMode(w.client);
+        auto *mode = new FakeMode(w.client);
+        w.modes = {other, mode};
+        int started = 0;
+        w.sectionCommand(mode, [&started] { ++started; }, frmMain::CountCheck(check), false);
+        QCOMPARE(other->disabled, 1);
+        QCOMPARE(mode->disabled, 1);
+        QVERIFY(!w.Picture1->isVisibleTo(&w));
+        QCOMPARE(session().CurrentWordCount, qint16(words));
+        if (refusal.isEmpty()) {
+            QVERIFY(env.messages.shown.isEmpty());
+            QCOMPARE(started, 1);
+            QVERIFY(mode->isVisibleTo(&w));
+            QCOMPARE(mode->geometry(), QRect(0, 0, 545, 400));
+        } else {
+            QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("  ") + refusal + QStringLiteral("  ")});
+            QCOMPARE(started, 0);
+            QVERIFY(!mode->isVisibleTo(&w));
+        }
+        QVERIFY(!other->isVisibleTo(&w));
+    }
+
+    void exitClosesTheWindow()
+    {
+        TestEnvironment env;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        action(w, QStringLiteral("menuExit"))->trigger();
+        QVERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(tst_mainwindow)
+#include "tst_mainwindow.moc"
