@@ -184,6 +184,21 @@ private slots:
         QCOMPARE(form.palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
     }
 
+    void shippedSkinParsesAndApplies()
+    {
+        TestEnvironment env;
+        QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path(QStringLiteral("qbsk.lib"))));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("(?i)style ?sheet")));
+        QDialog form;
+        auto *button = new QPushButton(QStringLiteral("确定"), &form);
+        button->setObjectName(QStringLiteral("Command1"));
+        ApplySkin(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(0xf2, 0xf5, 0xf8));
+        QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(0x1e, 0x32, 0x46));
+    }
+
     void scaleLayout()
     {
         QWidget client;

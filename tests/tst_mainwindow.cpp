@@ -565,6 +565,41 @@ private slots:
         QVERIFY(!other->isVisibleTo(&w));
     }
 
+    // The program as staged (its skin and books): the skin is applied and the
+    // texts fit the window. With QB_SCREENSHOT_DIR set, pictures of the
+    // window are saved there (intro at rest, status lines).
+    void stagedProgramLooksRight()
+    {
+        TestEnvironment env;
+        for (const QString &name : QDir(QStringLiteral(QB_STAGE_DIR)).entryList({QStringLiteral("*.lib")}))
+            if (name != StudentFileName)
+                QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/") + name, env.path(name)));
+        QVERIFY(LoadCatalog());
+        QVERIFY(session().Books.size() > 1);
+        DialogDriver driver;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.styleSheet().isEmpty());
+        QTRY_VERIFY(!w.introRunning());
+        const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
+        auto fits = [&w] {
+            for (QLabel *l : w.ShowText)
+                QVERIFY2(l->x() + l->fontMetrics().horizontalAdvance(l->text().trimmed()) <= w.client->width(),
+                         qPrintable(l->text()));
+            QVERIFY(w.versiontext->geometry().right() < w.client->width());
+            QVERIFY(w.versiontext->fontMetrics().horizontalAdvance(w.versiontext->text()) <= w.versiontext->width());
+        };
+        fits();
+        if (!dir.isEmpty())
+            QVERIFY(w.grab().save(dir + QStringLiteral("/main-intro.png")));
+        registerStudent(w, driver, QStringLiteral("林晓英"), 0);
+        QVERIFY(w.ShowText[1]->text().contains(session().Books[0].Title.trimmed()));
+        fits();
+        if (!dir.isEmpty())
+            QVERIFY(w.grab().save(dir + QStringLiteral("/main-status.png")));
+    }
+
     void exitClosesTheWindow()
     {
         TestEnvironment env;
