@@ -20,6 +20,11 @@ set(QB_BOOKS
     "bec|商务英语词汇")
 
 set(qb_book_dir ${CMAKE_CURRENT_SOURCE_DIR}/books)
+# Lists of everyday words: a phrase without a transcription of its own takes
+# its words' transcriptions from these.
+set(qb_lexicon ${qb_book_dir}/primary.tsv ${qb_book_dir}/junior.tsv ${qb_book_dir}/senior.tsv
+    ${qb_book_dir}/cet4.tsv)
+string(REPLACE ";" "," qb_lexicon_arg "${qb_lexicon}")
 set(qb_book_files)
 set(qb_book_number 0)
 foreach(book ${QB_BOOKS})
@@ -37,7 +42,8 @@ foreach(book ${QB_BOOKS})
         OUTPUT ${QB_STAGE_DIR}/${file}
         COMMAND qblib build ${qb_book_dir}/${source}.tsv -o ${QB_STAGE_DIR}/${file}
                 --title "${title}" --variant ${QB_BOOKS_SCRAMBLE_VARIANT} --version ${QB_BOOKS_VERSION}
-        DEPENDS qblib ${qb_book_dir}/${source}.tsv
+                --lexicon ${qb_lexicon_arg}
+        DEPENDS qblib ${qb_book_dir}/${source}.tsv ${qb_lexicon}
         COMMENT "Word book ${file}: ${title}"
         VERBATIM)
     list(APPEND qb_book_files ${QB_STAGE_DIR}/${file})

@@ -259,6 +259,25 @@ private slots:
         QCOMPARE(UnscrambleWord(file.words[1], 2), word("ruler", "ru:l3", "尺子,直尺"));
     }
 
+    void phraseTakesItsWordsTranscriptions()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath("words.tsv"), "english\tuk\tus\tchinese\n"
+                                             "maths book\t\t\t数学书\n"
+                                             "book\tbʊk\t\t书\n"
+                                             "art room\t\t\t美术室\n");
+        writeText(dir.filePath("more.tsv"), "english\tuk\tus\tchinese\nmaths\tmæθs\t\t数学\n");
+        const QString lib = dir.filePath("b.lib");
+        const Run r = qblibRun({"build", dir.filePath("words.tsv"), "-o", lib, "--variant", "1", "--lexicon",
+                                dir.filePath("more.tsv")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("音标留空 1，音标取自美音 0，短语音标由单词拼成 1"), qPrintable(r.out));
+        LibraryFile file;
+        QVERIFY(readLibraryFile(lib, &file));
+        QCOMPARE(UnscrambleWord(file.words[0], 1).Phonetic.trimmed(), QStringLiteral("m50s-buk"));
+        QVERIFY(UnscrambleWord(file.words[2], 1).Phonetic.isBlank()); // "art" is in no list
+    }
+
     // The shipped layout: books, a catalogue in the given order, an empty
     // custom library; add puts a new book in the next free file.
     void catalogAddAndCustomLibrary()

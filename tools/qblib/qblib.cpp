@@ -184,7 +184,8 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
     Args args;
     QString error;
     BookOptions o;
-    if (!parseArgs(in, {"-o", "--title", "--variant", "--version"}, {"--strict", "--verbose"}, &args, &error) ||
+    if (!parseArgs(in, {"-o", "--title", "--variant", "--version", "--lexicon"}, {"--strict", "--verbose"}, &args,
+                   &error) ||
         !intOption(args, "--variant", &o.scrambleVariant, &error) ||
         !floatOption(args, "--version", &o.version, &error)) {
         err << "qblib build: " << error << '\n';
@@ -192,12 +193,20 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
     }
     if (args.positional.size() != 1 || !args.values.contains("-o")) {
         err << "用法：qblib build <词表.tsv|.csv> -o <词库.lib> [--title 标题] [--variant N] [--version V] "
-               "[--strict] [--verbose]\n";
+               "[--strict] [--verbose] [--lexicon 词表,...]\n";
         return 2;
     }
     const QString source = args.positional.first();
     o.title = args.values.value("--title", QFileInfo(source).completeBaseName());
     o.strict = args.flags.contains("--strict");
+    for (const QString &path : args.values.value("--lexicon").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        WordList other;
+        if (!readWordList(path, &other, &error)) {
+            err << error << '\n';
+            return 1;
+        }
+        o.lexicon << other;
+    }
     WordList list;
     LibraryFile library;
     BuildReport report;
@@ -688,7 +697,9 @@ QString helpText()
                "\n"
                "用法：\n"
                "  qblib build <词表> -o <词库.lib> [--title 标题] [--variant N] [--version V] [--strict] [--verbose]\n"
-               "      把词表转换成词库文件（标头 + 打乱存放的词条）。\n"
+               "              [--lexicon 词表,词表...]\n"
+               "      把词表转换成词库文件（标头 + 打乱存放的词条）。--lexicon 给出的词表只用来\n"
+               "      为没有音标的短语查找各个单词的音标。\n"
                "  qblib catalog -o <e00.lib> [--variant N] [--version V] <词库.lib>...\n"
                "      按给出的顺序把词库列入目录，书名和词数取自各词库的标头。\n"
                "  qblib add <程序文件夹> <词表> [--title 标题] [--strict] [--verbose]\n"
@@ -727,7 +738,7 @@ QString BuildReport::summary(const QString &fileName) const
     for (auto it = skipReasons.constBegin(); it != skipReasons.constEnd(); ++it)
         reasons += (reasons.isEmpty() ? QString() : QStringLiteral("，")) + it.key() + QLatin1Char(' ') +
                    QString::number(it.value());
-    return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，释义缩短 %8")
+    return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，短语音标由单词拼成 %8，释义缩短 %9")
         .arg(fileName)
         .arg(read)
         .arg(kept)
@@ -735,6 +746,7 @@ QString BuildReport::summary(const QString &fileName) const
         .arg(reasons.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reasons))
         .arg(blankPhonetic)
         .arg(fromUs)
+        .arg(composed)
         .arg(shortened);
 }
 
@@ -849,8 +861,29 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         *error = QStringLiteral("书名“%1”应为 1 到 40 个 GBK 字节").arg(options.title);
         return false;
     }
-    QHash<QString, int> seen;
+    QList<wordconvert::PhoneticResult> phonetics;
+    QHash<QString, QString> wordCodes;  // single words of the list, lower case
     for (const WordListEntry &e : list.entries) {
+        phonetics << (list.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
+                                           : wordconvert::convertPhonetic(e.uk, e.us));
+        const QString key = e.english.trimmed().toLower();
+        if (!phonetics.last().code.isEmpty() && !key.contains(QLatin1Char(' ')) && !wordCodes.contains(key))
+            wordCodes.insert(key, phonetics.last().code);
+    }
+    for (const WordList &other : options.lexicon) {
+        for (const WordListEntry &e : other.entries) {
+            const QString key = e.english.trimmed().toLower();
+            if (key.contains(QLatin1Char(' ')) || wordCodes.contains(key))
+                continue;
+            const wordconvert::PhoneticResult r = other.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
+                                                                        : wordconvert::convertPhonetic(e.uk, e.us);
+            if (!r.code.isEmpty())
+                wordCodes.insert(key, r.code);
+        }
+    }
+    QHash<QString, int> seen;
+    for (qsizetype index = 0; index < list.entries.size(); ++index) {
+        const WordListEntry &e = list.entries.at(index);
         ++report->read;
         const QString where = QStringLiteral("%1:%2").arg(list.fileName).arg(e.line);
         const auto skip = [&](const QString &kind, const QString &why) {
@@ -871,8 +904,19 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
             continue;
         }
-        const wordconvert::PhoneticResult ph = list.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
-                                                                    : wordconvert::convertPhonetic(e.uk, e.us);
+        wordconvert::PhoneticResult ph = phonetics.at(index);
+        if (ph.code.isEmpty() && !list.hasPhoneticCode && en.text.contains(QLatin1Char(' '))) {
+            // A phrase without a transcription of its own: its words' ones,
+            // when the list has every word.
+            QStringList parts;
+            for (const QString &w : en.text.split(QLatin1Char(' ')))
+                parts << wordCodes.value(w.toLower());
+            const QString joined = parts.join(QLatin1Char('-'));
+            if (!parts.contains(QString()) && joined.size() <= wordconvert::FieldBytes) {
+                ph.code = joined;
+                ++report->composed;
+            }
+        }
         seen.insert(en.text, e.line);
         if (en.transliterated) {
             ++report->transliterated;

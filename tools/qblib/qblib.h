@@ -47,6 +47,7 @@ struct BuildReport
     int kept = 0;
     int blankPhonetic = 0;
     int fromUs = 0;
+    int composed = 0;       // phrases given their words' transcriptions
     int shortened = 0;
     int transliterated = 0;
     QMap<QString, int> skipReasons;  // kind of reason → count
@@ -62,6 +63,9 @@ struct BookOptions
     float version = DefaultVersion;
     qint32 scrambleVariant = DefaultScrambleVariant;
     bool strict = false;    // any entry that cannot be kept fails the build
+    // Further lists whose single words lend their transcriptions to phrases
+    // of this one that have none.
+    QList<WordList> lexicon;
 };
 
 // Converts a word list into a word library with scrambled records.
