@@ -11,6 +11,7 @@
 #include "dialogs/frmTestSelect.h"
 #include "platform/frmAbout.h"
 #include "platform/help.h"
+#include "study/conWordsView.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -171,8 +172,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     // The modes, in the order HideAllModes treats them: conWordsView1,
     // conEachType1, conEachOption1, conEachMemory1, conEachEye1,
-    // conEachDrop1, conDict1. Each is one line, for example
-    //     conWordsView1 = addMode<conWordsView>("conWordsView1");
+    // conEachDrop1, conDict1.
+    conWordsView1 = addMode<conWordsView>("conWordsView1");
 
     buildMenus();
     setFixedSize(OuterWidth, OuterHeight);
@@ -220,7 +221,7 @@ void frmMain::buildMenus()
     menuClass->addSeparator();
     menuView = item(menuClass, "menuView", QStringLiteral("课程词汇初记..."), nullptr);
     connect(menuView, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conWordsView1 InitData */, {}, C::None, false);
+        sectionCommand(conWordsView1, [this] { conWordsView1->InitData(); }, C::None, false);
     });
     menuType = item(menuClass, "menuType", QStringLiteral("逐词过关(填空)"), nullptr);
     connect(menuType, &QAction::triggered, this, [this] {
@@ -571,9 +572,13 @@ void frmMain::menuToolsZi_Click()
     StopIntro();
     if (!studentCheck())
         return;
-    // The word view, once built, takes it from here: HideAllModes, the custom
-    // library as the current book from section 1, LoadSectionWords, and
-    // conWordsView1 started with InitSelfLibData.
+    HideAllModes();
+    // The custom library becomes the current book (in memory only; the
+    // student file keeps the course until another one is chosen).
+    session().CurrentStudent.BookFile = CustomLibraryFileName;
+    session().CurrentStudent.Section = 1;
+    LoadSectionWords();
+    showMode(conWordsView1, [this] { conWordsView1->InitSelfLibData(); });
 }
 
 void frmMain::menuToolDict_Click()

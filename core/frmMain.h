@@ -14,6 +14,7 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QTimer;
+class conWordsView;
 
 // The main window: the menu bar through which everything is reached, the
 // start picture with the introduction and the status lines, and the modes.
@@ -64,6 +65,7 @@ public:
     // The mode controls, in the order HideAllModes treats them. Each is
     // created by one line of the constructor (addMode) as it is built.
     QVector<ModeControl *> modes;
+    conWordsView *conWordsView1 = nullptr;
 
     int IntroStep = 0;
     int IntroTarget = 0;

@@ -3,6 +3,7 @@
 #include "core/modecontrol.h"
 #include "data/students.h"
 #include "platform/help.h"
+#include "study/conWordsView.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QDialog>
@@ -513,6 +514,41 @@ private slots:
         // A range is chosen: range commands no longer ask for one.
         action(w, QStringLiteral("menuAllSelect"))->trigger();
         QCOMPARE(driver.seen.size(), 2);
+    }
+
+    // "课程词汇初记..." shows the section in the word view; the custom-library
+    // command makes the custom library the current book in memory only.
+    void wordViewCommands()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        writeLibrary(env.path(QStringLiteral("e99.lib")), QStringLiteral("自定义疑难词库"),
+                     numberedWords(3, QStringLiteral("d")), 1);
+        QVERIFY(LoadCatalog());
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("李四"), 1);
+        action(w, QStringLiteral("menuView"))->trigger();
+        QVERIFY(w.conWordsView1->isVisibleTo(&w));
+        QVERIFY(!w.Picture1->isVisibleTo(&w));
+        QCOMPARE(w.conWordsView1->geometry(), QRect(0, 0, 545, 400));
+        QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("v1"));
+        QCOMPARE(child<QLabel>(w.conWordsView1, "titletext_0")->text().trimmed(), QStringLiteral("高级词汇"));
+
+        action(w, QStringLiteral("menuToolsZi"))->trigger();
+        QVERIFY(w.conWordsView1->isVisibleTo(&w));
+        QCOMPARE(session().CurrentStudent.BookFile.rtrimmed(), QStringLiteral("e99.lib"));
+        QCOMPARE(session().CurrentStudent.Section, 1);
+        QCOMPARE(session().CurrentWordCount, qint16(3));
+        QCOMPARE(child<QLabel>(w.conWordsView1, "titletext_0")->text().trimmed(), QStringLiteral("自定义疑难词库"));
+        QVector<StudentRecord> stored;
+        QVERIFY(ReadStudents(&stored));
+        QCOMPARE(stored.first().BookFile.rtrimmed(), QStringLiteral("e02.lib")); // file untouched
+
+        // From then on the section commands work on the custom library.
+        action(w, QStringLiteral("menuView"))->trigger();
+        QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("d1"));
+        QVERIFY(env.messages.shown.isEmpty());
     }
 
     void wordCountChecks_data()
