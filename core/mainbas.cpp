@@ -18,12 +18,7 @@ void InitSession()
 
 void ShowWarning(const QString &text)
 {
-    MessageBoxRequest r;
-    r.title = QStringLiteral("警告信息");
-    r.text = QStringLiteral("  ") + text + QStringLiteral("  ");
-    r.icon = MessageBoxRequest::Icon::Information;
-    if (services().messages)
-        services().messages->show(r);
+    showWarningBox(text);
 }
 
 bool AskQuestion(const QString &title, const QString &text)

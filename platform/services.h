@@ -64,3 +64,7 @@ struct Services
 // The services in use. Unset members fall back to silent defaults: no box is
 // shown (OK / No), no sound is made, the system clock is used.
 Services &services();
+
+// The program's one box for refusals and warnings: the text framed by two
+// blanks, the information icon, an OK button and the title "警告信息".
+void showWarningBox(const QString &text);
