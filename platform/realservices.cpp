@@ -3,8 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QtEndian>
 #include <QMessageBox>
 #include <QSoundEffect>
 #include <QTime>
@@ -44,6 +48,27 @@ void SystemClock::pause(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+int wavDurationMs(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = f.read(4096);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return -1;
+    quint32 byteRate = 0;
+    for (qsizetype pos = 12; pos + 8 <= head.size();) {
+        const QByteArray id = head.mid(pos, 4);
+        const quint32 size = qFromLittleEndian<quint32>(head.constData() + pos + 4);
+        if (id == "fmt " && pos + 20 <= head.size())
+            byteRate = qFromLittleEndian<quint32>(head.constData() + pos + 16);
+        if (id == "data")
+            return byteRate ? int(qint64(qMin<qint64>(size, f.size())) * 1000 / byteRate) : -1;
+        pos += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
 struct QtSoundPlayer::Impl
 {
     // One loaded effect per file, so a sound heard again starts at once.
@@ -62,26 +87,21 @@ void QtSoundPlayer::play(const QString &path, int flags)
     d->current = nullptr;
     if (!QFileInfo::exists(path))
         return;
-    QSoundEffect *&effect = d->effects[path];
-    if (!effect) {
-        effect = new QSoundEffect(&d->owner);
-        effect->setSource(QUrl::fromLocalFile(path));
+    const bool haveOutput = !QMediaDevices::audioOutputs().isEmpty();
+    QSoundEffect *effect = nullptr;
+    if (haveOutput) {
+        QSoundEffect *&cached = d->effects[path];
+        if (!cached) {
+            cached = new QSoundEffect(&d->owner);
+            cached->setSource(QUrl::fromLocalFile(path));
+        }
+        effect = cached;
+        d->current = effect;
     }
-    d->current = effect;
 
-    QEventLoop loop;
-    bool finished = false;
-    auto finish = [&] {
-        finished = true;
-        loop.quit();
-    };
-    auto startWhenReady = [effect, flags, &finish] {
-        if (effect->status() == QSoundEffect::Ready && !effect->isPlaying())
-            effect->play();
-        else if (effect->status() == QSoundEffect::Error && flags == 0)
-            finish();
-    };
     if (flags != 0) {
+        if (!effect)
+            return;
         // Asynchronous: start now, or as soon as the file has loaded.
         if (effect->status() == QSoundEffect::Ready)
             effect->play();
@@ -92,14 +112,32 @@ void QtSoundPlayer::play(const QString &path, int flags)
             }, Qt::SingleShotConnection);
         return;
     }
-    QObject::connect(effect, &QSoundEffect::statusChanged, &loop, startWhenReady);
-    QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
-        if (!effect->isPlaying())
-            finish();
-    });
-    startWhenReady();
-    // No sound of ours lasts this long; never hang on a device that stalls.
-    QTimer::singleShot(10000, &loop, finish);
+
+    // Synchronous: the caller holds the screen for the length of the sound,
+    // so wait that long even when there is nothing to play it on, and never
+    // much longer when the device stalls.
+    const int length = wavDurationMs(path);
+    if (length < 0)
+        return;
+    QEventLoop loop;
+    bool finished = false;
+    auto finish = [&] {
+        finished = true;
+        loop.quit();
+    };
+    QTimer::singleShot(length + (effect ? 300 : 0), &loop, finish);
+    if (effect) {
+        auto startWhenReady = [effect] {
+            if (effect->status() == QSoundEffect::Ready && !effect->isPlaying())
+                effect->play();
+        };
+        QObject::connect(effect, &QSoundEffect::statusChanged, &loop, startWhenReady);
+        QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
+            if (!effect->isPlaying())
+                finish();
+        });
+        startWhenReady();
+    }
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -21,7 +21,12 @@ public:
     void pause(int ms) override;
 };
 
-// WAV playback through Qt Multimedia.
+// Length of a WAV file's sound in milliseconds, read from its header; -1 when
+// the file is not WAV data that can be measured.
+int wavDurationMs(const QString &path);
+
+// WAV playback through Qt Multimedia. A synchronous sound holds the caller
+// for the sound's length, also where no audio output exists.
 class QtSoundPlayer : public SoundPlayer
 {
 public:

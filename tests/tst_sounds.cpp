@@ -1,3 +1,5 @@
+#include "platform/realservices.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -99,6 +101,8 @@ private slots:
         QFETCH(double, maxSeconds);
         const Wav w = parseWav(readAll(QDir(QB_STAGE_DIR).filePath(file)));
         QVERIFY2(w.problem.isEmpty(), qPrintable(w.problem));
+        // The player times synchronous sounds by the header's length.
+        QCOMPARE(wavDurationMs(QDir(QB_STAGE_DIR).filePath(file)), int(w.samples.size() * 1000LL / w.rate));
         QVERIFY2(w.seconds() >= 0.03 && w.seconds() <= maxSeconds, qPrintable(QString::number(w.seconds())));
         int peak = 0;
         for (qint16 s : w.samples)
@@ -107,6 +111,26 @@ private slots:
         QVERIFY2(peak < 32000, "not clipped");
         // Starts and ends at rest, so neither end clicks.
         QVERIFY(qAbs(w.samples.first()) < 100 && qAbs(w.samples.last()) < 100);
+    }
+
+    void wavLengthOfOtherFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x.lib");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("RIFF\x04\0\0\0WAVE"); // no chunks
+        f.close();
+        QCOMPARE(wavDurationMs(path), -1);
+        QCOMPARE(wavDurationMs(dir.filePath("missing.lib")), -1);
+        // A data chunk that claims more than the file holds counts what is there.
+        QByteArray wav = readAll(QDir(QB_STAGE_DIR).filePath("snone.lib"));
+        const int real = wavDurationMs(QDir(QB_STAGE_DIR).filePath("snone.lib"));
+        qToLittleEndian<quint32>(0x7fffffff, wav.data() + 40);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(wav);
+        f.close();
+        QVERIFY(wavDurationMs(path) >= real && wavDurationMs(path) < real + 10);
     }
 
     void snoneIsTheSoftestSound()
