@@ -33,6 +33,7 @@ frmClassSelect::frmClassSelect(QWidget *parent) : QDialog(parent)
     skinLabel(this, QStringLiteral("SkinLabel5"), QStringLiteral("章节数"), 2460, 2760, 615, 255);
     totalclass = lockedBox(this, QStringLiteral("totalclass"), 3150, 2715, 915, 315);
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("确定"), 990, 3405, 870, 390);
+    Command1->setDefault(true); // Enter confirms
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("取消"), 2565, 3405, 825, 390);
     connect(bookselect, &QListWidget::currentRowChanged, this, &frmClassSelect::bookselect_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmClassSelect::VScroll1_Change);

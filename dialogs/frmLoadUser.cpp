@@ -16,6 +16,7 @@ frmLoadUser::frmLoadUser(QWidget *parent) : QDialog(parent)
     skinLabel(this, QStringLiteral("SkinLabel1"), QStringLiteral("学员姓名选择"), 480, 240, 2055, 255);
     List1 = listBox(this, QStringLiteral("List1"), 420, 570, 3150, 2220);
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("确定"), 480, 3120, 870, 375);
+    Command1->setDefault(true); // Enter confirms
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("取消"), 1500, 3120, 930, 375);
     Command3 = button(this, QStringLiteral("Command3"), QStringLiteral("删除"), 2580, 3120, 825, 375);
     connect(Command1, &QPushButton::clicked, this, &frmLoadUser::Command1_Click);

@@ -23,6 +23,7 @@ frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
     skinLabel(this, QStringLiteral("SkinLabel2"), QStringLiteral("选择课程"), 300, 1080, 2115, 255);
     List1 = listBox(this, QStringLiteral("List1"), 300, 1440, 3180, 1680);
     btnOk = button(this, QStringLiteral("btnOk"), QStringLiteral("登记"), 720, 3360, 945, 360);
+    btnOk->setDefault(true); // Enter confirms
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("取消"), 2100, 3360, 975, 345);
     connect(btnOk, &QPushButton::clicked, this, &frmLogin::btnOk_Click);
     connect(Command1, &QPushButton::clicked, this, &frmLogin::Command1_Click);

@@ -32,6 +32,7 @@ frmTestSelect::frmTestSelect(QWidget *parent) : QDialog(parent)
     skinLabel(this, QStringLiteral("SkinLabel6"), QStringLiteral("章节数"), 2490, 2790, 630, 285);
     totalclass = lockedBox(this, QStringLiteral("totalclass"), 3225, 2760, 915, 315);
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("确定"), 1185, 3480, 870, 390);
+    Command1->setDefault(true); // Enter confirms
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("取消"), 2760, 3480, 825, 390);
     connect(bookselect, &QListWidget::currentRowChanged, this, &frmTestSelect::bookselect_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmTestSelect::VScroll1_Change);

@@ -195,6 +195,21 @@ private slots:
         QCOMPARE(fileBytes(env.path("u00.lib")).size(), 22 + 2 * 44);
     }
 
+    // Enter in the name box registers, as the confirm button would.
+    void enterConfirms()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        frmLogin dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        type(&dlg, "username", QStringLiteral("Lily"));
+        QTest::keyClick(child<QLineEdit>(&dlg, "username"), Qt::Key_Return);
+        QVERIFY(dlg.Success);
+        QCOMPARE(session().CurrentStudent.Name.rtrimmed(), QStringLiteral("Lily"));
+        QCOMPARE(storedStudents().size(), 1);
+    }
+
     void registerRefusesNames_data()
     {
         QTest::addColumn<QString>("typed");
