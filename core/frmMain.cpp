@@ -214,95 +214,92 @@ void frmMain::buildMenus()
     menuExit = item(menuUsers, "menuExit", QStringLiteral("退出系统"), nullptr);
     connect(menuExit, &QAction::triggered, this, &QWidget::close);
 
-    // Section commands: the mode, its start method, the word-count check and
-    // whether the words are shuffled. A mode not built yet is null.
+    // The study and test commands: the mode, its start method, the word-count
+    // check and (section commands only) whether the words are shuffled. A
+    // mode not built yet is null; the comment names the mode and its start.
+    struct Command
+    {
+        QAction *frmMain::*action;
+        const char *name;
+        QString caption;
+        ModeControl *mode;
+        StartMethod start;
+        CountCheck check;
+        bool shuffle;
+    };
+    auto addCommands = [&](QMenu *m, const QVector<Command> &commands, bool range) {
+        for (const Command &c : commands) {
+            this->*c.action = item(m, c.name, c.caption, nullptr);
+            connect(this->*c.action, &QAction::triggered, this, [this, c, range] {
+                if (range)
+                    rangeCommand(c.mode, c.start, c.check);
+                else
+                    sectionCommand(c.mode, c.start, c.check, c.shuffle);
+            });
+        }
+    };
+    const StartMethod none;
+
     QMenu *menuClass = menu("menuClass", QStringLiteral("课程学习  "));
     menuSelect = item(menuClass, "menuSelect", QStringLiteral("课程选择..."), &frmMain::menuSelect_Click);
     menuClass->addSeparator();
-    menuView = item(menuClass, "menuView", QStringLiteral("课程词汇初记..."), nullptr);
-    connect(menuView, &QAction::triggered, this, [this] {
-        sectionCommand(conWordsView1, [this] { conWordsView1->InitData(); }, C::None, false);
-    });
-    menuType = item(menuClass, "menuType", QStringLiteral("逐词过关(填空)"), nullptr);
-    connect(menuType, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachType1 InitData */, {}, C::None, false);
-    });
-    menuEachSelect1 = item(menuClass, "menuEachSelect1", QStringLiteral("逐词过关(选择)"), nullptr);
-    connect(menuEachSelect1, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachOption1 InitData */, {}, C::AtLeast4, false);
-    });
-    menuListenType = item(menuClass, "menuListenType", QStringLiteral("听写单词"), nullptr);
-    connect(menuListenType, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachType1 InitListenData */, {}, C::None, false);
-    });
-    menuListenSel = item(menuClass, "menuListenSel", QStringLiteral("听写选择"), nullptr);
-    connect(menuListenSel, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachOption1 InitListenData */, {}, C::AtLeast4, false);
-    });
+    addCommands(menuClass,
+                {
+                    {&frmMain::menuView, "menuView", QStringLiteral("课程词汇初记..."), conWordsView1,
+                     [this] { conWordsView1->InitData(); }, C::None, false},
+                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), nullptr /* conEachType1 InitData */,
+                     none, C::None, false},
+                    {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"),
+                     nullptr /* conEachOption1 InitData */, none, C::AtLeast4, false},
+                    {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"),
+                     nullptr /* conEachType1 InitListenData */, none, C::None, false},
+                    {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"),
+                     nullptr /* conEachOption1 InitListenData */, none, C::AtLeast4, false},
+                },
+                false);
 
     QMenu *menuTest = menu("menuTest", QStringLiteral("单元测试  "));
-    menuEachEye = item(menuTest, "menuEachEye", QStringLiteral("挑战眼力测试"), nullptr);
-    connect(menuEachEye, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachEye1 InitData */, {}, C::Full25, false);
-    });
-    menuMemory = item(menuTest, "menuMemory", QStringLiteral("挑战记忆测试"), nullptr);
-    connect(menuMemory, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachMemory1 InitData */, {}, C::AtLeast15, false);
-    });
-    menuSpeed = item(menuTest, "menuSpeed", QStringLiteral("反映速度测试"), nullptr);
-    connect(menuSpeed, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachDrop1 InitData */, {}, C::None, false);
-    });
-    menuEachIn = item(menuTest, "menuEachIn", QStringLiteral("填空题测试"), nullptr);
-    connect(menuEachIn, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachType1 InitData1 */, {}, C::None, true);
-    });
-    menuEachSelect = item(menuTest, "menuEachSelect", QStringLiteral("选择题测试"), nullptr);
-    connect(menuEachSelect, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachOption1 InitData1 */, {}, C::AtLeast4, true);
-    });
-    menuEachListenType = item(menuTest, "menuEachListenType", QStringLiteral("听写过关"), nullptr);
-    connect(menuEachListenType, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachType1 InitListenData1 */, {}, C::None, true);
-    });
-    menuEachListenSel = item(menuTest, "menuEachListenSel", QStringLiteral("听写选择"), nullptr);
-    connect(menuEachListenSel, &QAction::triggered, this, [this] {
-        sectionCommand(nullptr /* conEachOption1 InitListenData1 */, {}, C::AtLeast4, true);
-    });
+    addCommands(menuTest,
+                {
+                    {&frmMain::menuEachEye, "menuEachEye", QStringLiteral("挑战眼力测试"),
+                     nullptr /* conEachEye1 InitData */, none, C::Full25, false},
+                    {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"),
+                     nullptr /* conEachMemory1 InitData */, none, C::AtLeast15, false},
+                    {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"),
+                     nullptr /* conEachDrop1 InitData */, none, C::None, false},
+                    {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"),
+                     nullptr /* conEachType1 InitData1 */, none, C::None, true},
+                    {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"),
+                     nullptr /* conEachOption1 InitData1 */, none, C::AtLeast4, true},
+                    {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"),
+                     nullptr /* conEachType1 InitListenData1 */, none, C::None, true},
+                    {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"),
+                     nullptr /* conEachOption1 InitListenData1 */, none, C::AtLeast4, true},
+                },
+                false);
 
-    // Range-test commands.
     QMenu *menuAll = menu("menuAll", QStringLiteral("总体测试  "));
     menuTestWordsSelect = item(menuAll, "menuTestWordsSelect", QStringLiteral("选择测试词库..."),
                                &frmMain::menuTestWordsSelect_Click);
     menuAll->addSeparator();
-    menuAllType = item(menuAll, "menuAllType", QStringLiteral("填空题"), nullptr);
-    connect(menuAllType, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachType1 InitTestData */, {}, C::None);
-    });
-    menuAllSelect = item(menuAll, "menuAllSelect", QStringLiteral("选择题"), nullptr);
-    connect(menuAllSelect, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachOption1 InitTestData */, {}, C::AtLeast4);
-    });
-    menuAllListenType = item(menuAll, "menuAllListenType", QStringLiteral("听写单词"), nullptr);
-    connect(menuAllListenType, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachType1 InitListenTestData */, {}, C::None);
-    });
-    menuAllListenSel = item(menuAll, "menuAllListenSel", QStringLiteral("听力选择"), nullptr);
-    connect(menuAllListenSel, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachOption1 InitListenTestData */, {}, C::AtLeast4);
-    });
-    menuAllEye = item(menuAll, "menuAllEye", QStringLiteral("挑战眼力题"), nullptr);
-    connect(menuAllEye, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachEye1 InitTestData */, {}, C::Full25);
-    });
-    menuAllMemory = item(menuAll, "menuAllMemory", QStringLiteral("挑战记忆题"), nullptr);
-    connect(menuAllMemory, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachMemory1 InitTestData */, {}, C::AtLeast15);
-    });
-    menuAllSpeed = item(menuAll, "menuAllSpeed", QStringLiteral("反映速度题"), nullptr);
-    connect(menuAllSpeed, &QAction::triggered, this, [this] {
-        rangeCommand(nullptr /* conEachDrop1 InitTestData */, {}, C::None);
-    });
+    addCommands(menuAll,
+                {
+                    {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"),
+                     nullptr /* conEachType1 InitTestData */, none, C::None, false},
+                    {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"),
+                     nullptr /* conEachOption1 InitTestData */, none, C::AtLeast4, false},
+                    {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"),
+                     nullptr /* conEachType1 InitListenTestData */, none, C::None, false},
+                    {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"),
+                     nullptr /* conEachOption1 InitListenTestData */, none, C::AtLeast4, false},
+                    {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"),
+                     nullptr /* conEachEye1 InitTestData */, none, C::Full25, false},
+                    {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"),
+                     nullptr /* conEachMemory1 InitTestData */, none, C::AtLeast15, false},
+                    {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"),
+                     nullptr /* conEachDrop1 InitTestData */, none, C::None, false},
+                },
+                true);
 
     QMenu *menuTools = menu("menuTools", QStringLiteral("辅助工具  "));
     menuToolsZi = item(menuTools, "menuToolsZi", QStringLiteral("自定义疑难词库修改..."), &frmMain::menuToolsZi_Click);
