@@ -20,10 +20,13 @@ set(QB_BOOKS
     "bec|商务英语词汇")
 
 set(qb_book_dir ${CMAKE_CURRENT_SOURCE_DIR}/books)
-# Lists of everyday words: a phrase without a transcription of its own takes
-# its words' transcriptions from these.
-set(qb_lexicon ${qb_book_dir}/primary.tsv ${qb_book_dir}/junior.tsv ${qb_book_dir}/senior.tsv
-    ${qb_book_dir}/cet4.tsv)
+# Every list lends the others transcriptions for words and phrases that have
+# none, and meanings where a word's own does not fit its field.
+set(qb_lexicon)
+foreach(book ${QB_BOOKS})
+    string(REGEX REPLACE "\\|.*" "" source "${book}")
+    list(APPEND qb_lexicon ${qb_book_dir}/${source}.tsv)
+endforeach()
 string(REPLACE ";" "," qb_lexicon_arg "${qb_lexicon}")
 set(qb_book_files)
 set(qb_book_number 0)

@@ -73,6 +73,7 @@ private slots:
         QTest::addRow("notes and first alternative") << "(for v.) dɪ'zɜːt; (for n.) 'dezət" << "" << "di'z3:t"
                                                      << false;
         QTest::addRow("square brackets") << "[leŋθ]" << "" << "le90" << false;
+        QTest::addRow("syllable break dropped") << "ˈpref.ɪs" << "" << "'prefis" << false;
         QTest::addRow("slashes") << "/suːˈpɜːrb/" << "" << "su:'p3:rb" << false;
         QTest::addRow("full-width comma separates") << "ˈvaɪə，ˈviːə" << "" << "'vai3" << false;
         QTest::addRow("comma and blank separate") << "də'luks, də'lʌks" << "" << "d3'luks" << false;
@@ -113,12 +114,23 @@ private slots:
         QTest::addRow("second part of speech fits") << "v. 加 n. 加法；加数" << "v. 加 n. 加法；加数" << false;
         QTest::addRow("notes go before the part of speech")
             << "n. [医]整形外科,整形术" << "n. 整形外科,整形术" << true;
-        QTest::addRow("whole meaning before the part of speech")
-            << "adj. (面)颊的,口的,口腔的" << "(面)颊的,口的,口腔的" << true;
+        QTest::addRow("part of speech before a further near-synonym")
+            << "adj. (面)颊的,口的,口腔的" << "adj. 颊的,口的" << true;
+        QTest::addRow("part of speech dropped only when nothing fits with it")
+            << "n. 一系列事件中的事件；插曲" << "一系列事件中的事件" << true;
+        QTest::addRow("tortoise-shell bracket note")
+            << "adj. 〔古代美索不达米亚人使用的〕楔形文字的" << "adj. 楔形文字的" << true;
+        QTest::addRow("origin note") << "n. <法>[集合名词]精华,精锐,中坚分子" << "n. 精华,精锐" << true;
+        QTest::addRow("English after an equals sign") << "adj. 不可避免的=unavoidable" << "adj. 不可避免的" << true;
+        QTest::addRow("part of speech written twice") << "n. n. n. 半导体" << "n. 半导体" << false;
+        QTest::addRow("no separator at the end") << "n. 能力，智能；" << "n. 能力，智能" << false;
         QTest::addRow("cut between near-synonyms")
             << "adj. (好)内省的, (好)自省的, (好)反省的" << "adj. 内省的, 自省的" << true;
         QTest::addRow("a later near-synonym that fits") << "在灰泥的墙壁上作的水彩画,壁画" << "壁画" << true;
         QTest::addRow("GBK equivalent") << "在⋯⋯上" << "在……上" << false;
+        QTest::addRow("no Chinese at all") << "n. /" << "" << false;
+        QTest::addRow("a meaning without Chinese is none")
+            << "n. /；未婚夫，未婚妻，订婚的人" << "n. 未婚夫，未婚妻" << true;
         QTest::addRow("no meaning fits") << "n. 装在墙上作装饰或纪念用的薄金属板或瓷片" << "" << false;
     }
     void chinese()
@@ -259,23 +271,44 @@ private slots:
         QCOMPARE(UnscrambleWord(file.words[1], 2), word("ruler", "ru:l3", "尺子,直尺"));
     }
 
-    void phraseTakesItsWordsTranscriptions()
+    // Words and phrases without a transcription, and a word whose meaning
+    // does not fit, borrow from the same word elsewhere in the list or in
+    // the lexicon lists.
+    void entriesBorrowWhatTheyLack()
     {
         QTemporaryDir dir;
         writeText(dir.filePath("words.tsv"), "english\tuk\tus\tchinese\n"
                                              "maths book\t\t\t数学书\n"
                                              "book\tbʊk\t\t书\n"
-                                             "art room\t\t\t美术室\n");
-        writeText(dir.filePath("more.tsv"), "english\tuk\tus\tchinese\nmaths\tmæθs\t\t数学\n");
+                                             "art room\t\t\t美术室\n"
+                                             "Monday\t\t\t星期一\n"
+                                             "AD\t\t\t公元\n"
+                                             "episode\t\t\tn. 一系列事件中的一个事件\n");
+        writeText(dir.filePath("more.tsv"), "english\tuk\tus\tchinese\n"
+                                            "maths\tmæθs\t\t数学\n"
+                                            "monday\t'mʌndeɪ\t\t星期一\n"
+                                            "ad\tæd\t\tn. 广告\n"
+                                            "episode\t'epɪsəʊd\t\tn. 一段经历\n");
         const QString lib = dir.filePath("b.lib");
         const Run r = qblibRun({"build", dir.filePath("words.tsv"), "-o", lib, "--variant", "1", "--lexicon",
                                 dir.filePath("more.tsv")});
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains("音标留空 1，音标取自美音 0，短语音标由单词拼成 1"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("收录 6，跳过 0，音标留空 2，音标取自美音 0，短语音标由单词拼成 1，"
+                                "单词音标取自同词的其他词条 2，释义缩短 0，释义取自其他词表 1"),
+                 qPrintable(r.out));
         LibraryFile file;
         QVERIFY(readLibraryFile(lib, &file));
+        QCOMPARE(file.words.size(), 6);
         QCOMPARE(UnscrambleWord(file.words[0], 1).Phonetic.trimmed(), QStringLiteral("m50s-buk"));
         QVERIFY(UnscrambleWord(file.words[2], 1).Phonetic.isBlank()); // "art" is in no list
+        QCOMPARE(UnscrambleWord(file.words[3], 1).Phonetic.trimmed(), QStringLiteral("'m2ndei"));
+        QVERIFY(UnscrambleWord(file.words[4], 1).Phonetic.isBlank()); // AD is not "ad"
+        QCOMPARE(UnscrambleWord(file.words[5], 1), word("episode", "'epis3ud", "n. 一段经历"));
+
+        // Without the lexicon the word whose meaning does not fit is skipped.
+        const Run alone = qblibRun({"build", dir.filePath("words.tsv"), "-o", lib, "--variant", "1"});
+        QCOMPARE(alone.code, 0);
+        QVERIFY2(alone.err.contains("words.tsv:7：跳过：“episode”释义中没有能放进 20 字节的意思"), qPrintable(alone.err));
     }
 
     // The shipped layout: books, a catalogue in the given order, an empty
@@ -407,11 +440,15 @@ private slots:
         CatalogHeader header;
         QVector<BookEntry> books;
         QVERIFY(readCatalogFile(QDir(folder).filePath("e00.lib"), &header, &books));
-        QCOMPARE(books.size(), 14);
-        QCOMPARE(books.first().Title.trimmed(), QStringLiteral("小学英语词汇"));
-        QCOMPARE(books.first().FileName.trimmed(), QStringLiteral("e01.lib"));
-        QCOMPARE(books.last().Title.trimmed(), QStringLiteral("商务英语词汇"));
-        QCOMPARE(books.last().FileName.trimmed(), QStringLiteral("e14.lib"));
+        const QStringList titles{"小学英语词汇",     "初中英语词汇",     "高中英语词汇", "大学英语四级词汇",
+                                 "大学英语六级词汇", "考研英语词汇",     "英语专业四级词汇", "英语专业八级词汇",
+                                 "托福词汇",         "雅思词汇",         "GRE词汇",      "SAT词汇",
+                                 "GMAT词汇",         "商务英语词汇"};
+        QCOMPARE(books.size(), titles.size());
+        for (int i = 0; i < books.size(); ++i) {
+            QCOMPARE(books[i].Title.trimmed(), titles[i]);
+            QCOMPARE(books[i].FileName.trimmed(), QStringLiteral("e%1.lib").arg(i + 1, 2, 10, QLatin1Char('0')));
+        }
         qint64 words = 0, phonetic = 0, chinese = 0;
         for (const BookEntry &b : books) {
             LibraryFile lib;

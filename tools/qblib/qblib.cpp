@@ -699,7 +699,7 @@ QString helpText()
                "  qblib build <词表> -o <词库.lib> [--title 标题] [--variant N] [--version V] [--strict] [--verbose]\n"
                "              [--lexicon 词表,词表...]\n"
                "      把词表转换成词库文件（标头 + 打乱存放的词条）。--lexicon 给出的词表只用来\n"
-               "      为没有音标的短语查找各个单词的音标。\n"
+               "      为没有音标的单词和短语查找音标，为释义放不下的词查找释义。\n"
                "  qblib catalog -o <e00.lib> [--variant N] [--version V] <词库.lib>...\n"
                "      按给出的顺序把词库列入目录，书名和词数取自各词库的标头。\n"
                "  qblib add <程序文件夹> <词表> [--title 标题] [--strict] [--verbose]\n"
@@ -738,7 +738,8 @@ QString BuildReport::summary(const QString &fileName) const
     for (auto it = skipReasons.constBegin(); it != skipReasons.constEnd(); ++it)
         reasons += (reasons.isEmpty() ? QString() : QStringLiteral("，")) + it.key() + QLatin1Char(' ') +
                    QString::number(it.value());
-    return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，短语音标由单词拼成 %8，释义缩短 %9")
+    return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，短语音标由单词拼成 %8，"
+                          "单词音标取自同词的其他词条 %9，释义缩短 %10，释义取自其他词表 %11")
         .arg(fileName)
         .arg(read)
         .arg(kept)
@@ -747,7 +748,9 @@ QString BuildReport::summary(const QString &fileName) const
         .arg(blankPhonetic)
         .arg(fromUs)
         .arg(composed)
-        .arg(shortened);
+        .arg(borrowed)
+        .arg(shortened)
+        .arg(lentMeaning);
 }
 
 bool readWordList(const QString &path, WordList *list, QString *error)
@@ -851,6 +854,103 @@ bool readWordList(const QString &path, WordList *list, QString *error)
     return true;
 }
 
+namespace {
+
+bool allCapitals(const QString &word)
+{
+    int letters = 0;
+    for (const QChar c : word) {
+        if (c.isLower())
+            return false;
+        letters += c.isLetter() ? 1 : 0;
+    }
+    return letters >= 2;
+}
+
+// Transcriptions and meanings that entries lend each other: a word's entries
+// in the list being built come first, then those of the lexicon lists, in
+// their order. A word is looked up as written, then in lower case (Monday,
+// monday), except an abbreviation in capitals (AD is not ad).
+class Lender
+{
+public:
+    Lender(const WordList &list, const QList<WordList> &lexicon)
+    {
+        add(list);
+        for (const WordList &other : lexicon)
+            add(other);
+        ownCount_ = int(list.entries.size());
+    }
+
+    // The converted transcription of entry index of the list being built.
+    wordconvert::PhoneticResult phonetic(qsizetype index) { return convert(int(index)); }
+
+    QString code(const QString &word)
+    {
+        for (int i : exact_.value(word)) {
+            if (const QString c = convert(i).code; !c.isEmpty())
+                return c;
+        }
+        if (allCapitals(word))
+            return {};
+        for (int i : lowered_.value(word.toLower())) {
+            if (const QString c = convert(i).code; !c.isEmpty())
+                return c;
+        }
+        return {};
+    }
+
+    QString meaning(const QString &english)
+    {
+        for (int i : exact_.value(english)) {
+            if (i < ownCount_)
+                continue;
+            const wordconvert::ChineseResult zh = wordconvert::convertChinese(entries_.at(i).entry->chinese);
+            if (!zh.text.isEmpty())
+                return zh.text;
+        }
+        return {};
+    }
+
+private:
+    struct Item
+    {
+        const WordListEntry *entry;
+        bool hasCode;
+    };
+
+    void add(const WordList &list)
+    {
+        for (const WordListEntry &e : list.entries) {
+            const QString key = e.english.simplified();
+            const int i = int(entries_.size());
+            entries_.append({&e, list.hasPhoneticCode});
+            exact_[key].append(i);
+            if (!allCapitals(key))
+                lowered_[key.toLower()].append(i);
+        }
+    }
+
+    wordconvert::PhoneticResult convert(int i)
+    {
+        auto it = converted_.find(i);
+        if (it == converted_.end()) {
+            const Item &item = entries_.at(i);
+            it = converted_.insert(i, item.hasCode ? wordconvert::checkPhoneticCode(item.entry->phonetic)
+                                                   : wordconvert::convertPhonetic(item.entry->uk, item.entry->us));
+        }
+        return *it;
+    }
+
+    QList<Item> entries_;
+    int ownCount_ = 0;
+    QHash<QString, QList<int>> exact_;
+    QHash<QString, QList<int>> lowered_;
+    QHash<int, wordconvert::PhoneticResult> converted_;
+};
+
+} // namespace
+
 bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *library, BuildReport *report,
                QString *error)
 {
@@ -861,26 +961,7 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         *error = QStringLiteral("书名“%1”应为 1 到 40 个 GBK 字节").arg(options.title);
         return false;
     }
-    QList<wordconvert::PhoneticResult> phonetics;
-    QHash<QString, QString> wordCodes;  // single words of the list, lower case
-    for (const WordListEntry &e : list.entries) {
-        phonetics << (list.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
-                                           : wordconvert::convertPhonetic(e.uk, e.us));
-        const QString key = e.english.trimmed().toLower();
-        if (!phonetics.last().code.isEmpty() && !key.contains(QLatin1Char(' ')) && !wordCodes.contains(key))
-            wordCodes.insert(key, phonetics.last().code);
-    }
-    for (const WordList &other : options.lexicon) {
-        for (const WordListEntry &e : other.entries) {
-            const QString key = e.english.trimmed().toLower();
-            if (key.contains(QLatin1Char(' ')) || wordCodes.contains(key))
-                continue;
-            const wordconvert::PhoneticResult r = other.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
-                                                                        : wordconvert::convertPhonetic(e.uk, e.us);
-            if (!r.code.isEmpty())
-                wordCodes.insert(key, r.code);
-        }
-    }
+    Lender lender(list, options.lexicon);
     QHash<QString, int> seen;
     for (qsizetype index = 0; index < list.entries.size(); ++index) {
         const WordListEntry &e = list.entries.at(index);
@@ -899,24 +980,41 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             skip(QStringLiteral("重复"), QStringLiteral("“%1”与第 %2 行重复").arg(en.text).arg(seen.value(en.text)));
             continue;
         }
-        const wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese);
+        wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese);
+        bool meaningLent = false;
         if (zh.text.isEmpty()) {
-            skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
-            continue;
+            const QString lent = lender.meaning(en.text);
+            if (lent.isEmpty()) {
+                skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
+                continue;
+            }
+            report->notes << QStringLiteral("%1：“%2”%3，取其他词表的释义“%4”").arg(where, en.text, zh.problem, lent);
+            zh.text = lent;
+            zh.shortened = false;
+            meaningLent = true;
         }
-        wordconvert::PhoneticResult ph = phonetics.at(index);
-        if (ph.code.isEmpty() && !list.hasPhoneticCode && en.text.contains(QLatin1Char(' '))) {
-            // A phrase without a transcription of its own: its words' ones,
-            // when the list has every word.
-            QStringList parts;
-            for (const QString &w : en.text.split(QLatin1Char(' ')))
-                parts << wordCodes.value(w.toLower());
-            const QString joined = parts.join(QLatin1Char('-'));
-            if (!parts.contains(QString()) && joined.size() <= wordconvert::FieldBytes) {
-                ph.code = joined;
-                ++report->composed;
+        wordconvert::PhoneticResult ph = lender.phonetic(index);
+        if (ph.code.isEmpty() && !list.hasPhoneticCode) {
+            if (en.text.contains(QLatin1Char(' '))) {
+                // A phrase without a transcription of its own: its words'
+                // ones, when every word has one.
+                QStringList parts;
+                for (const QString &w : en.text.split(QLatin1Char(' ')))
+                    parts << lender.code(w);
+                const QString joined = parts.join(QLatin1Char('-'));
+                if (!parts.contains(QString()) && joined.size() <= wordconvert::FieldBytes) {
+                    ph.code = joined;
+                    ++report->composed;
+                }
+            } else {
+                // A single word without one: the same word's elsewhere.
+                ph.code = lender.code(en.text);
+                if (!ph.code.isEmpty())
+                    ++report->borrowed;
             }
         }
+        if (meaningLent)
+            ++report->lentMeaning;
         seen.insert(en.text, e.line);
         if (en.transliterated) {
             ++report->transliterated;

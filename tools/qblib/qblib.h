@@ -48,7 +48,9 @@ struct BuildReport
     int blankPhonetic = 0;
     int fromUs = 0;
     int composed = 0;       // phrases given their words' transcriptions
+    int borrowed = 0;       // words given the transcription of the same word elsewhere
     int shortened = 0;
+    int lentMeaning = 0;    // meanings that did not fit, taken from a lexicon list
     int transliterated = 0;
     QMap<QString, int> skipReasons;  // kind of reason → count
     QStringList skipped;             // "file:line: reason"
@@ -63,8 +65,8 @@ struct BookOptions
     float version = DefaultVersion;
     qint32 scrambleVariant = DefaultScrambleVariant;
     bool strict = false;    // any entry that cannot be kept fails the build
-    // Further lists whose single words lend their transcriptions to phrases
-    // of this one that have none.
+    // Further lists that lend transcriptions to words and phrases of this one
+    // that have none, and meanings where a word's own cannot be stored.
     QList<WordList> lexicon;
 };
 

@@ -67,6 +67,7 @@ const QHash<QChar, QString> &ipaTable()
         {QChar(0x02CC), QStringLiteral(";")},   // ˌ secondary stress, shown as a low ","
         {QLatin1Char(','), QStringLiteral(";")}, // "," written for ˌ
         {QLatin1Char('-'), QStringLiteral("-")}, // joins the words of a phrase
+        {QLatin1Char('.'), QString()},           // a syllable break ("ˈpref.ɪs") is not spoken
     };
     return table;
 }
@@ -303,13 +304,17 @@ struct Sense
     QStringList meanings;
 };
 
+// Round, square, lenticular and tortoise-shell brackets, and the angle
+// brackets of origin notes ("<法>").
 bool isOpen(QChar c)
 {
-    return c == QLatin1Char('(') || c == QChar(0xFF08) || c == QLatin1Char('[') || c == QChar(0x3010);
+    return c == QLatin1Char('(') || c == QChar(0xFF08) || c == QLatin1Char('[') || c == QChar(0x3010) ||
+           c == QChar(0x3014) || c == QLatin1Char('<') || c == QChar(0xFF1C);
 }
 bool isClose(QChar c)
 {
-    return c == QLatin1Char(')') || c == QChar(0xFF09) || c == QLatin1Char(']') || c == QChar(0x3011);
+    return c == QLatin1Char(')') || c == QChar(0xFF09) || c == QLatin1Char(']') || c == QChar(0x3011) ||
+           c == QChar(0x3015) || c == QLatin1Char('>') || c == QChar(0xFF1E);
 }
 
 // Splits at the given separators, but not inside brackets.
@@ -353,10 +358,12 @@ QList<qsizetype> boundaries(const QString &text, const QString &separators)
     return out;
 }
 
-// A meaning without its bracketed notes ("[医]", "(=scepter)", "（外科）").
+// A meaning without its bracketed notes ("[医]", "(=scepter)", "（外科）",
+// "〔古代〕", "<法>") and an English gloss after "=" ("不可避免的=unavoidable").
 QString withoutNotes(const QString &meaning)
 {
-    static const QRegularExpression notes(QStringLiteral("\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】"));
+    static const QRegularExpression notes(QStringLiteral(
+        "\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|<[^<>]*>|＜[^＜＞]*＞|\\s*=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
     return QString(meaning).remove(notes).trimmed();
 }
 
@@ -384,12 +391,37 @@ QList<Sense> senses(const QString &gloss)
 
 } // namespace
 
+// A meaning for a Chinese reader has at least one Chinese character: "n. /"
+// or "v. -dived" is none.
+bool hasChinese(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF))
+            return true;
+    }
+    return false;
+}
+
+// A gloss tidied before it is fitted: a part of speech written twice in a
+// row ("n. n. 半导体") once, no separator left dangling at the end.
+QString tidyGloss(const QString &gloss)
+{
+    static const QRegularExpression repeatedPos(QStringLiteral("(?<![A-Za-z])([A-Za-z]+(?:&[A-Za-z]+)*\\.)(?:\\s+\\1)+(?=\\s)"));
+    static const QRegularExpression trailing(QStringLiteral("[\\s，,；;、]+$"));
+    return QString(gloss).replace(repeatedPos, QStringLiteral("\\1")).remove(trailing);
+}
+
 ChineseResult convertChinese(const QString &gloss)
 {
     ChineseResult r;
-    const QString g = gbkEquivalents(gloss).simplified();
+    const QString g = tidyGloss(gbkEquivalents(gloss).simplified());
     if (g.isEmpty()) {
         r.problem = QStringLiteral("没有中文释义");
+        return r;
+    }
+    if (!hasChinese(g)) {
+        r.problem = QStringLiteral("释义“%1”中没有汉字").arg(g);
         return r;
     }
     if (fits(g)) {
@@ -404,30 +436,32 @@ ChineseResult convertChinese(const QString &gloss)
             const QString stripped = withoutNotes(m);
             const QStringList clauses = splitOutside(stripped, QStringLiteral("，,"));
             // Candidates in order of use: the whole meaning with its part of
-            // speech (with, then without its notes), the whole meaning alone,
-            // then the meaning cut between near-synonyms.
+            // speech (with, then without its notes), the meaning cut between
+            // near-synonyms with its part of speech; only when no form with
+            // the part of speech fits, the same without it.
             const QString pos = sense.pos.isEmpty() ? QString() : sense.pos + QLatin1Char(' ');
             struct Candidate
             {
                 QString text;
                 bool whole;
             };
-            QList<Candidate> candidates{{pos + m, true}, {pos + stripped, true}};
-            if (!pos.isEmpty())
-                candidates << Candidate{m, false} << Candidate{stripped, false};
-            // Cut after the last near-synonym that fits, then any single one.
             const QList<qsizetype> cuts = boundaries(stripped, QStringLiteral("，,"));
-            for (auto it = cuts.crbegin(); it != cuts.crend(); ++it) {
-                const QString head = stripped.left(*it).trimmed();
-                if (!pos.isEmpty())
+            QStringList heads;  // longest first
+            for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
+                heads << stripped.left(*it).trimmed();
+            QList<Candidate> candidates{{pos + m, true}, {pos + stripped, true}};
+            if (!pos.isEmpty()) {
+                for (const QString &head : heads)
                     candidates << Candidate{pos + head, false};
-                candidates << Candidate{head, false};
+                candidates << Candidate{m, false} << Candidate{stripped, false};
             }
+            for (const QString &head : heads)
+                candidates << Candidate{head, false};
             for (const QString &c : clauses.mid(1))
                 candidates << Candidate{c, false};
             for (const Candidate &candidate : candidates) {
                 QString text = candidate.text;
-                if (text.trimmed() == pos.trimmed() || !fits(text))
+                if (!hasChinese(text) || !fits(text))
                     continue;
                 // More meanings while they fit, but only after a whole one
                 // shown with its part of speech (or a gloss without any).
@@ -469,18 +503,22 @@ QString rulesText()
         "          ɑ→1  ʌ→2  ə→3  ɛ→4  æ→5  ɔ→6  ʃ→7  ð→8  ŋ→9  θ→0  ʒ→=\n"
         "          ɒ→6  ɜ→3  ǝ→3  ε→4  ɚ→3r  ɝ→3:r  ʤ→d=  ʧ→t7\n"
         "          ɪ→i  ʊ→u  ɡ→g  ɹ→r  ʳ→r  ː→:  ˈ ‘ ’ '→'  ˌ 及词中的 ,→;（显示为“,”）\n"
-        "          a–z 原样保留；短语中词与词之间的空格→-（空格会结束音标）。\n"
+        "          a–z 原样保留；音节分隔点 . 去掉；短语中词与词之间的空格→-（空格会结束音标）。\n"
         "        只取第一种读法（以 ; ； ， / 或“, ”“,-”分隔）；[ ] 与 / / 外框去掉；\n"
         "        括号中的说明（for v.、also 等）去掉；括号中的可省读音（如 (ə)）照读，\n"
         "        去掉括号，太长时省去；词尾的连读 (r) 省去。只给出部分读音（以 - 开头\n"
         "        或结尾）、含有无法转换的字符或超过 20 个字符时音标留空，绝不截断。\n"
-        "        没有音标的短语，若词表（或 --lexicon 词表）中有它的每个单词，就用 -\n"
-        "        连起各词的音标。\n"
-        "  中文：整条释义放得下就全部保留；否则取第一个放得下的意思：词性前缀有位置\n"
-        "        就带上（如“v. 取消，撤销”），放不下先去掉括号中的注释（[医]、（外科））\n"
-        "        再只取逗号前的第一个近义词；之后按原顺序补充后面的意思，直到放不下。\n"
+        "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
+        "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
+        "        单词都有音标，就用 - 连起各词的音标。\n"
+        "  中文：整条释义放得下就全部保留（连写的相同词性只留一个，去掉末尾的分隔符）；\n"
+        "        否则取第一个放得下的意思，尽量带上词性前缀：依次试整个意思（如\n"
+        "        “v. 取消，撤销”）、去掉括号注释（[医]、（外科）、〔古代〕、<法>）和“=英文”\n"
+        "        后的意思、在最后一个放得下的近义词（逗号）后截断；带词性都放不下时才\n"
+        "        去掉词性再试一遍；之后按原顺序补充后面的意思，直到放不下。\n"
         "        只在意思之间截断，从不截断汉字；GBK 无法表示的字符换成相近的字符\n"
-        "        （⋯→…，带调字母去掉附加符号）；一个意思也放不下的词条报告后跳过。\n");
+        "        （⋯→…，带调字母去掉附加符号）。一个意思也放不下时取同一个词在\n"
+        "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。\n");
 }
 
 } // namespace wordconvert
