@@ -43,11 +43,11 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return b;
 }
 
+// The label's own colour, set in its own style so that the window's skin,
+// which gives every label one colour, does not take it over.
 void setTextColor(QWidget *w, const QColor &color)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    w->setPalette(p);
+    w->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }
 
 // A framed panel behind one line of the card.

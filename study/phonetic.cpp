@@ -153,6 +153,7 @@ void PhoneticRow::create()
         t->setTextFormat(Qt::PlainText);
         t->setFont(m_anchor->font());
         t->setPalette(m_anchor->palette());
+        t->setStyleSheet(m_anchor->styleSheet()); // the bracket's colour, also under a skin
         t->setAutoFillBackground(false);
         t->hide();
         m_texts.append(t);

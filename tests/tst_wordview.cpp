@@ -1,4 +1,5 @@
 #include "data/students.h"
+#include "platform/appearance.h"
 #include "data/words.h"
 #include "study/conWordsView.h"
 #include "study/frmAddWord.h"
@@ -464,6 +465,35 @@ private slots:
         QVERIFY(!v.Timer1->isActive());
         QVERIFY(!v.findChild<QLabel *>(QStringLiteral("yinbiaotext_1")));
         QVERIFY(!v.findChild<QLabel *>(QStringLiteral("yinbiaopic_21")));
+    }
+
+    void coloursHoldUnderTheSkin()
+    {
+        // The shipped skin gives every label one colour; the card keeps its own.
+        TestEnvironment env;
+        QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path(QStringLiteral("qbsk.lib"))));
+        prepare(env, 100, 0, "e01.lib", 1);
+        session().CurrentWords[0] = word("think", "0i9k", "想");
+        QWidget window;
+        ApplySkin(&window);
+        QVERIFY(!window.styleSheet().isEmpty());
+        conWordsView v(&window);
+        window.show();
+        v.InitData();
+        const PhoneticRow &row = v.phoneticRow();
+        const QList<QPair<QLabel *, QColor>> expected = {
+            {v.titletext[0], QColor(192, 0, 0)}, {v.titletext[1], QColor(192, 0, 0)},
+            {v.titletext[2], QColor(192, 0, 0)}, {v.englishtext, QColor(128, 0, 0)},
+            {v.chinesetext, QColor(128, 0, 0)},  {row.text(0), QColor(0, 0, 255)},
+            {row.text(2), QColor(0, 0, 255)},    {row.text(5), QColor(0, 0, 255)}};
+        for (const auto &[label, colour] : expected) {
+            label->ensurePolished();
+            QVERIFY2(label->palette().color(QPalette::WindowText) == colour, qPrintable(label->objectName()));
+        }
+        // The fonts stay the card's own too.
+        QCOMPARE(v.englishtext->font().pointSizeF(), 18.0);
+        QVERIFY(v.englishtext->font().bold());
+        QCOMPARE(row.text(2)->font().pointSizeF(), 15.75);
     }
 
     void courseChangeRestarts()
