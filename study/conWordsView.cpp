@@ -166,8 +166,8 @@ conWordsView::conWordsView(QWidget *parent) : ModeControl(parent)
     chinesetext->resize(335, 26);
     setTextColor(chinesetext, WordRed);
 
-    currwordtext = makeLabel(this, QStringLiteral("currwordtext"), 173, 283);
-    currwordtext->setGeometry(173, 283, 44, 22);
+    currwordtext = makeLabel(this, QStringLiteral("currwordtext"), 173, 285);
+    currwordtext->setGeometry(173, 285, 44, 22);
     currwordtext->setAlignment(Qt::AlignCenter);
     currwordtext->setStyleSheet(QStringLiteral("background: black; color: #00ff00; font-weight: bold;"));
 

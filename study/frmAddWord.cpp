@@ -51,14 +51,14 @@ frmAddWord::frmAddWord(QWidget *parent) : QDialog(parent)
 
     Command3 = new QPushButton(QStringLiteral("语音读词"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(54, 137, 175, 28);
+    Command3->setGeometry(55, 137, 174, 28);
     Command1 = new QPushButton(QStringLiteral("填加"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(54, 174, 72, 28);
     Command1->setDefault(true);
     Command2 = new QPushButton(QStringLiteral("取消"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(157, 174, 72, 28);
+    Command2->setGeometry(158, 174, 72, 28);
 
     connect(Command1, &QPushButton::clicked, this, &frmAddWord::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmAddWord::reject);
