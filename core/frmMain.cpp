@@ -39,26 +39,14 @@ frmMain::ModalHook &modalHook()
     return hook;
 }
 
-// A transparent label that sizes itself to its text, also when its font
-// changes.
-class AutoSizeLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            adjustSize();
-    }
-};
-
 void setLabelText(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    label->adjustSize();
+    if (auto *caption = qobject_cast<IntroCaption *>(label))
+        caption->setCaption(text);
+    else {
+        label->setText(text);
+        label->adjustSize();
+    }
 }
 
 void setItalic(QWidget *w, bool italic)
@@ -140,7 +128,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Picture1 = new IntroPicture(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     for (int i = 0; i < 5; ++i) {
-        auto *text = new AutoSizeLabel(Picture1);
+        auto *text = new IntroCaption(Picture1);
         text->setObjectName(QStringLiteral("ShowText_%1").arg(i));
         text->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
         QFont f(QStringLiteral("System"));
@@ -328,6 +316,8 @@ void frmMain::introSetup()
     }
     IntroStep = 8;
     IntroTarget = qRound(Shape1[1]->x() + 40.0);
+    for (QLabel *line : ShowText)
+        static_cast<IntroCaption *>(line)->restLeft = IntroTarget;
     LoadProverbs();
     const int first = PickProverb(-1);
     const int second = PickProverb(first);

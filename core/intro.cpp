@@ -4,6 +4,8 @@
 #include "data/session.h"
 #include "platform/appearance.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +58,57 @@ int PickProverb(int previous)
     for (int tries = 0; previous >= 0 && r - 1 == previous; ++tries)
         r = tries < 1000 ? int(ProverbCount * nextRandom()) + 1 : (previous + 1) % ProverbCount + 1;
     return r - 1;
+}
+
+namespace {
+constexpr int CaptionRightMargin = 8;
+constexpr qreal CaptionMinPointSize = 7.0;
+} // namespace
+
+void IntroCaption::setCaption(const QString &text)
+{
+    setText(text);
+    fit();
+}
+
+void IntroCaption::fit()
+{
+    adjustSize();
+    const QWidget *picture = parentWidget();
+    if (!picture || m_fitting)
+        return;
+    int right = picture->width();
+    if (const QWidget *area = picture->parentWidget())
+        right = qMin(right, area->width());
+    const int room = right - CaptionRightMargin - restLeft;
+    if (room <= 0)
+        return;
+    m_fitting = true;
+    QFont f = font();
+    if (m_naturalSize > 0)
+        f.setPointSizeF(m_naturalSize); // each text starts from the line's own size
+    for (int guard = 0; guard < 40 && f.pointSizeF() > CaptionMinPointSize; ++guard) {
+        if (QFontMetrics(f).horizontalAdvance(text().trimmed()) <= room)
+            break;
+        f.setPointSizeF(qMax(CaptionMinPointSize, f.pointSizeF() - 0.5));
+    }
+    if (f != font())
+        setFont(f);
+    m_fittedSize = f.pointSizeF();
+    adjustSize();
+    m_fitting = false;
+}
+
+void IntroCaption::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_fitting) {
+        // A new size from outside (the base font, layout scaling) is the
+        // line's own; a change of style only (italics) keeps it.
+        if (font().pointSizeF() != m_fittedSize)
+            m_naturalSize = font().pointSizeF();
+        fit();
+    }
 }
 
 void IntroPicture::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 // The introduction of the main window: the proverbs and the start picture.
@@ -23,6 +24,32 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// A caption line of the start picture: a transparent label that sizes itself
+// to its text, also when its font changes. Where the line comes to rest
+// (restLeft) it must not run past the right edge of the picture: a text too
+// long for the room left there (the longest proverbs, a long course title)
+// is set a little smaller instead of being cut off.
+class IntroCaption : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    int restLeft = 0;
+
+    void setCaption(const QString &text);
+    // Sizes the label to its text, at the line's own font size or, where
+    // that does not fit, the largest size that does.
+    void fit();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool m_fitting = false;
+    qreal m_naturalSize = 0; // the size given from outside, before any fitting
+    qreal m_fittedSize = 0;  // the size the last fitting chose
 };
 
 // One bullet of the caption lines: a small filled dark red dot.

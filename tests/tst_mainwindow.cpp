@@ -260,6 +260,54 @@ private slots:
         }
     }
 
+    // At rest every caption line stays inside the start picture: the longest
+    // proverbs and a course title of 40 letters are set smaller rather than
+    // cut off at the right edge; a short text afterwards gets the line's own
+    // size back.
+    void captionLinesFitThePicture()
+    {
+        TestEnvironment env;
+        const QString longTitle = QStringLiteral("Advanced Vocabulary For Business English"); // 40 letters
+        writeCatalog(env.path(QStringLiteral("e00.lib")), {{longTitle, QStringLiteral("e01.lib"), 60}}, 0);
+        writeLibrary(env.path(QStringLiteral("e01.lib")), longTitle, numberedWords(60), 0);
+        QVERIFY(LoadCatalog());
+        DialogDriver driver;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.StopIntro();
+        // On a desktop the window's first resize scales the lines back to
+        // the 12 points they were captured with; give them that size here.
+        for (QLabel *l : w.ShowText) {
+            QFont f = l->font();
+            f.setPointSize(12);
+            l->setFont(f);
+        }
+        const int right = qMin(w.Picture1->width(), w.client->width());
+        auto fits = [&](QLabel *line) {
+            QVERIFY2(line->x() + line->fontMetrics().horizontalAdvance(line->text().trimmed()) <= right,
+                     qPrintable(line->text()));
+            QVERIFY(line->font().pointSizeF() >= 7);
+        };
+        auto *line = qobject_cast<IntroCaption *>(w.ShowText[0]);
+        QVERIFY(line);
+        const qreal ownSize = line->font().pointSizeF();
+        const SessionState &s = session();
+        for (int row = 0; row < ProverbCount; ++row) {
+            line->setCaption(s.ProverbsEnglish[row]);
+            fits(line);
+            line->setCaption(s.ProverbsChinese[row]);
+            fits(line);
+        }
+        line->setCaption(QStringLiteral("快学快忘."));
+        QCOMPARE(line->font().pointSizeF(), ownSize);
+
+        registerStudent(w, driver, QStringLiteral("Alexander Hamilton"), 0);
+        QVERIFY(w.ShowText[1]->text().contains(longTitle));
+        for (QLabel *l : w.ShowText)
+            fits(l);
+    }
+
     void commandsNeedAStudent_data()
     {
         QTest::addColumn<QString>("command");
