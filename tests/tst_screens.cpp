@@ -1,0 +1,156 @@
+// Every window with the shipped books and skin: nothing is cut off or falls
+// outside its window. With QB_SCREENSHOT_DIR=<folder> a picture of each is
+// saved there, for a look by eye:
+//   QB_SCREENSHOT_DIR=shots xvfb-run -a build/tests/tst_screens
+#include "core/frmMain.h"
+#include "data/students.h"
+#include "dialogs/frmClassSelect.h"
+#include "dialogs/frmLoadUser.h"
+#include "dialogs/frmLogin.h"
+#include "dialogs/frmTestSelect.h"
+#include "platform/frmAbout.h"
+#include "study/conWordsView.h"
+#include "study/frmAddWord.h"
+#include "tests/testsupport/testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+// A program folder holding the staged books and skin, two students and a few
+// difficult words.
+void stageProgram(TestEnvironment &env)
+{
+    for (const QString &name : QDir(QStringLiteral(QB_STAGE_DIR)).entryList({QStringLiteral("*.lib")}))
+        if (name != StudentFileName && name != CustomLibraryFileName)
+            QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/") + name, env.path(name)));
+    QVERIFY(LoadCatalog());
+    writeLibrary(env.path(CustomLibraryFileName), QStringLiteral("自定义疑难词库"),
+                 {word(QStringLiteral("thought"), QStringLiteral("80:t"), QStringLiteral("n. 思想，想法")),
+                  word(QStringLiteral("pleasure"), QStringLiteral("'ple=3"), QStringLiteral("n. 愉快，乐事"))},
+                 session().CatalogInfo.ScrambleVariant);
+    QVERIFY(LoadCatalog());
+    for (const auto &[name, book, section] : {std::tuple{"欧阳晓英", "e04.lib", 12}, {"Tom Smith", "e11.lib", 200}}) {
+        session().CurrentStudent.Name = QString::fromUtf8(name);
+        session().CurrentStudent.BookFile = QString::fromLatin1(book);
+        session().CurrentStudent.Section = section;
+        QVERIFY(AddStudent());
+    }
+}
+
+// Every visible control lies inside its window, and every caption has the
+// room its text needs (a title shortened on purpose carries its full text as
+// a tool tip). Panes may reach past the window's edge, as the main window's
+// start picture and modes do by design; what they hold may not.
+QStringList cutOff(QWidget *window)
+{
+    QStringList problems;
+    const QRect inside = window->rect();
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window) || w->isWindow())
+            continue;
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                        : w->objectName();
+        const bool pane = !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
+        if (!pane && !inside.contains(r))
+            problems << QStringLiteral("%1 outside the window").arg(name);
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && l->toolTip().isEmpty())
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            text = b->text();
+        text = text.trimmed();
+        if (text.isEmpty() || text.contains(QLatin1Char('<')))
+            continue;
+        if (w->width() + 1 < w->sizeHint().width())
+            problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(w->sizeHint().width()).arg(w->width());
+    }
+    return problems;
+}
+
+void look(QWidget *window, const QString &picture)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QStringList problems = cutOff(window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(window->grab().save(QDir(dir).filePath(picture + QStringLiteral(".png"))));
+}
+
+} // namespace
+
+class tst_screens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR"); !dir.isEmpty())
+            QDir().mkpath(dir);
+    }
+
+    void dialogs()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.first();
+        {
+            frmLogin d;
+            look(&d, QStringLiteral("frmLogin"));
+        }
+        {
+            frmLoadUser d;
+            look(&d, QStringLiteral("frmLoadUser"));
+        }
+        {
+            frmClassSelect d;
+            look(&d, QStringLiteral("frmClassSelect"));
+        }
+        {
+            session().CurrentTestRange.BookFile = QStringLiteral("e11.lib");
+            session().CurrentTestRange.FromSection = 3;
+            session().CurrentTestRange.ToSection = 9;
+            frmTestSelect d;
+            look(&d, QStringLiteral("frmTestSelect"));
+        }
+        {
+            frmAddWord d;
+            look(&d, QStringLiteral("frmAddWord"));
+        }
+        {
+            frmAbout d;
+            look(&d, QStringLiteral("frmAbout"));
+        }
+    }
+
+    void mainWindowAndWordView()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.last(); // GRE, section 200
+        frmMain w;
+        w.show();
+        QTRY_VERIFY(!w.introRunning());
+        look(&w, QStringLiteral("main-intro"));
+        w.findChild<QAction *>(QStringLiteral("menuView"))->trigger();
+        QVERIFY(w.conWordsView1->isVisible());
+        look(&w, QStringLiteral("wordview-section"));
+        w.findChild<QAction *>(QStringLiteral("menuToolsZi"))->trigger();
+        QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("thought"));
+        look(&w, QStringLiteral("wordview-library"));
+        QVERIFY(env.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_screens)
+#include "tst_screens.moc"
