@@ -33,12 +33,7 @@ bool AskQuestion(const QString &title, const QString &text)
 
 void ShowError(const QString &text)
 {
-    MessageBoxRequest r;
-    r.title = QStringLiteral("错误信息");
-    r.text = QStringLiteral("  ") + text + QStringLiteral("  ");
-    r.icon = MessageBoxRequest::Icon::Critical;
-    if (services().messages)
-        services().messages->show(r);
+    showFramedBox(QStringLiteral("错误信息"), text, MessageBoxRequest::Icon::Critical);
 }
 
 void PlaySoundFile(const QString &name, int flags)

@@ -6,12 +6,17 @@ Services &services()
     return s;
 }
 
-void showWarningBox(const QString &text)
+void showFramedBox(const QString &title, const QString &text, MessageBoxRequest::Icon icon)
 {
     MessageBoxRequest r;
-    r.title = QStringLiteral("警告信息");
+    r.title = title;
     r.text = QStringLiteral("  ") + text + QStringLiteral("  ");
-    r.icon = MessageBoxRequest::Icon::Information;
+    r.icon = icon;
     if (services().messages)
         services().messages->show(r);
+}
+
+void showWarningBox(const QString &text)
+{
+    showFramedBox(QStringLiteral("警告信息"), text, MessageBoxRequest::Icon::Information);
 }

@@ -65,6 +65,9 @@ struct Services
 // shown (OK / No), no sound is made, the system clock is used.
 Services &services();
 
-// The program's one box for refusals and warnings: the text framed by two
-// blanks, the information icon, an OK button and the title "警告信息".
+// A box with a single OK button and the text framed by two blanks.
+void showFramedBox(const QString &title, const QString &text, MessageBoxRequest::Icon icon);
+
+// The program's one box for refusals and warnings: the information icon and
+// the title "警告信息".
 void showWarningBox(const QString &text);
