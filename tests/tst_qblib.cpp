@@ -110,7 +110,11 @@ private slots:
         QTest::addColumn<bool>("shortened");
         QTest::addRow("fits whole") << "n. 能力" << "n. 能力" << false;
         QTest::addRow("without part of speech") << "尺子" << "尺子" << false;
-        QTest::addRow("more meanings while they fit") << "vt. 取消，撤销；删去 n. 炸药" << "vt. 取消，撤销；删去" << true;
+        QTest::addRow("each part of speech before a second meaning")
+            << "vt. 取消，撤销；删去 n. 炸药" << "vt. 取消 n. 炸药" << true;
+        QTest::addRow("more meanings while they fit") << "v. 加；添 n. 加法；加号；和" << "v. 加；添 n. 加法" << true;
+        QTest::addRow("a meaning that does not fit is skipped")
+            << "v. 节约使用（或管理） n. 在某一方面特别节约的人；丈夫" << "v. 节约使用 n. 丈夫" << true;
         QTest::addRow("second part of speech fits") << "v. 加 n. 加法；加数" << "v. 加 n. 加法；加数" << false;
         QTest::addRow("notes go before the part of speech")
             << "n. [医]整形外科,整形术" << "n. 整形外科,整形术" << true;
@@ -132,6 +136,32 @@ private slots:
         QTest::addRow("a meaning without Chinese is none")
             << "n. /；未婚夫，未婚妻，订婚的人" << "n. 未婚夫，未婚妻" << true;
         QTest::addRow("no meaning fits") << "n. 装在墙上作装饰或纪念用的薄金属板或瓷片" << "" << false;
+        QTest::addRow("mark glued to its meaning") << "v. 沸腾；汽化vt煮沸" << "v. 沸腾 vt. 煮沸" << true;
+        QTest::addRow("glued a. and ad.") << "prep. 在…里ad进，入" << "prep. 在…里 adv. 进" << true;
+        QTest::addRow("mark before a mark") << "v. aux已经 v. 有；吃" << "v. 有；吃 aux. 已经" << true;
+        QTest::addRow("glued mark repeating the part of speech") << "n. n邻居;同胞" << "n. 邻居；同胞" << true;
+        QTest::addRow("dangling mark") << "n. 壁画n." << "n. 壁画" << false;
+        QTest::addRow("a letter is no mark") << "n. 字母n" << "n. 字母n" << false;
+        QTest::addRow("lone mark before a mark") << "aux. v v. 做，干，办" << "v. 做，干，办" << true;
+        QTest::addRow("part named twice in one mark") << "vi&vi&n. 停止，停息" << "vi&n. 停止，停息" << false;
+        QTest::addRow("shape letter stays") << "n. (军人的)v形臂章" << "n. (军人的)v形臂章" << false;
+        QTest::addRow("surname note") << "v. 借；借用；从其他语言中引入 n. (Borrow)人名；(英)博罗"
+                                      << "v. 借；借用" << true;
+        QTest::addRow("cross-references") << "v. 弄脏=smirch=smear（用湿弄脏）" << "v. 弄脏（用湿弄脏）" << true;
+        QTest::addRow("English notes and inflections")
+            << "n. -ses(1)报应；公正的惩罚(2)[希神]报应女神" << "n. 报应；公正的惩罚" << true;
+        QTest::addRow("plural note") << "n. (plaxes)轴，轴心" << "n. 轴，轴心" << true;
+        QTest::addRow("meaning that is only a note") << "n. 水银，汞；【天】" << "n. 水银，汞" << true;
+        QTest::addRow("same meaning twice") << "pron. 她（she的宾格）；她的（she的所有格）；她（指某个国家）"
+                                            << "pron. 她；她的" << true;
+        QTest::addRow("same part of speech twice") << "v. 骗取；哄 v. 行骗" << "v. 骗取；哄；行骗" << true;
+        QTest::addRow("homograph abbreviation")
+            << "prep. 在；以 abbr. 密封的（airtight）；气温（air temperature）" << "prep. 在；以" << true;
+        QTest::addRow("rare sense yields") << "n. <古>知道；智慧；才智" << "n. 智慧；才智；知道" << true;
+        QTest::addRow("capitalised word yields") << "n. [M-]水星；水银，汞" << "n. 水银，汞；水星" << true;
+        QTest::addRow("cut to give the next part of speech room")
+            << "n. 掩蔽处，躲避处；掩蔽 v. 掩蔽，躲避，庇护" << "n. 掩蔽处 v. 掩蔽" << true;
+        QTest::addRow("a note back where there is room") << "v. （把门）关上；锁；闩上门闩" << "v. （把门）关上；锁" << true;
     }
     void chinese()
     {
@@ -144,6 +174,33 @@ private slots:
         QVERIFY(gbk::representable(r.text));
         QVERIFY(gbk::length(r.text) <= 20);
         QCOMPARE(r.problem.isEmpty(), !meaning.isEmpty());
+    }
+
+    // The main part of speech, when the word's lists agree on one, comes
+    // first; the abbreviation of an abbreviation stays.
+    void chineseOptions_data()
+    {
+        QTest::addColumn<QString>("gloss");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("mainPos");
+        QTest::addColumn<QString>("meaning");
+        QTest::addRow("noun first") << "v. 修理；篡改，伪造；为…治病 n. 医生；博士" << "doctor" << "n"
+                                    << "n. 医生 v. 修理";
+        QTest::addRow("preposition first") << "adv. 向前；（门等）关上 prep. 到；向；朝…方向" << "to" << "prep"
+                                           << "prep. 到 adv. 向前";
+        QTest::addRow("list order without a main one") << "v. 修理；篡改 n. 医生；博士" << "doctor" << ""
+                                                       << "v. 修理 n. 医生";
+        QTest::addRow("abbreviation keeps abbr.") << "abbr. 调幅 v. 是" << "AM" << "" << "abbr. 调幅 v. 是";
+        QTest::addRow("word drops a homograph's abbr.") << "abbr. 调幅 v. 是" << "am" << "" << "v. 是";
+    }
+    void chineseOptions()
+    {
+        QFETCH(QString, gloss);
+        QFETCH(QString, english);
+        QFETCH(QString, mainPos);
+        QFETCH(QString, meaning);
+        QCOMPARE(wordconvert::convertChinese(gloss, {english, mainPos}).text, meaning);
+        QCOMPARE(wordconvert::partsOfSpeech(gloss, english).value(0).isEmpty(), false);
     }
 
     void english_data()
@@ -192,7 +249,7 @@ private slots:
             {"english", "phonetic", "chinese"},
             {"abandon", "3'b5nd3n", "v. 丢弃；放弃，抛弃"},
             {"facade", "f3's1:d", "n. 正面"},
-            {"cancel", "'k5nsl", "vt. 取消，撤销；删去"},
+            {"cancel", "'k5nsl", "vt. 取消 n. 炸药"},
             {"living room", "'livi9-ru:m", "客厅"},
             {"on", "6n", "在……上"},
             {"ATM", "", "abbr. 自动取款机"},

@@ -905,11 +905,47 @@ public:
         for (int i : exact_.value(english)) {
             if (i < ownCount_)
                 continue;
-            const wordconvert::ChineseResult zh = wordconvert::convertChinese(entries_.at(i).entry->chinese);
+            const wordconvert::ChineseResult zh =
+                wordconvert::convertChinese(entries_.at(i).entry->chinese, options(english));
             if (!zh.text.isEmpty())
                 return zh.text;
         }
         return {};
+    }
+
+    // The word's main part of speech: the one most of its lists put first,
+    // each different gloss one vote; on a tie a function word's part of
+    // speech, then the noun, then the verb (a learner meets "doctor" as 医生
+    // before 修理).
+    wordconvert::ChineseOptions options(const QString &english)
+    {
+        if (auto it = options_.constFind(english); it != options_.constEnd())
+            return *it;
+        QSet<QString> glosses;
+        QHash<QString, int> votes;
+        for (int i : exact_.value(english)) {
+            const QString gloss = entries_.at(i).entry->chinese.simplified();
+            if (glosses.contains(gloss))
+                continue;
+            glosses.insert(gloss);
+            const QStringList parts = wordconvert::partsOfSpeech(gloss, english);
+            if (!parts.isEmpty() && !parts.first().isEmpty())
+                votes[parts.first()]++;
+        }
+        static const QStringList tieOrder{"pron", "prep", "conj", "art", "aux", "num", "n", "v", "adj", "adv"};
+        auto rank = [](const QString &pos) {
+            const qsizetype r = tieOrder.indexOf(pos);
+            return r < 0 ? tieOrder.size() : r;
+        };
+        wordconvert::ChineseOptions o;
+        o.english = english;
+        for (auto it = votes.constBegin(); it != votes.constEnd(); ++it) {
+            if (o.mainPos.isEmpty() || it.value() > votes.value(o.mainPos) ||
+                (it.value() == votes.value(o.mainPos) && rank(it.key()) < rank(o.mainPos)))
+                o.mainPos = it.key();
+        }
+        options_.insert(english, o);
+        return o;
     }
 
 private:
@@ -947,6 +983,7 @@ private:
     QHash<QString, QList<int>> exact_;
     QHash<QString, QList<int>> lowered_;
     QHash<int, wordconvert::PhoneticResult> converted_;
+    QHash<QString, wordconvert::ChineseOptions> options_;
 };
 
 } // namespace
@@ -980,7 +1017,7 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             skip(QStringLiteral("重复"), QStringLiteral("“%1”与第 %2 行重复").arg(en.text).arg(seen.value(en.text)));
             continue;
         }
-        wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese);
+        wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese, lender.options(en.text));
         bool meaningLent = false;
         if (zh.text.isEmpty()) {
             const QString lent = lender.meaning(en.text);

@@ -3,8 +3,11 @@
 #include "data/fixedtext.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace wordconvert {
 
@@ -296,13 +299,10 @@ PhoneticResult checkPhoneticCode(const QString &code)
     return r;
 }
 
-namespace {
+bool hasChinese(const QString &text);
 
-struct Sense
+namespace
 {
-    QString pos;            // "n.", "vt&vi." or empty
-    QStringList meanings;
-};
 
 // Round, square, lenticular and tortoise-shell brackets, and the angle
 // brackets of origin notes ("<法>").
@@ -315,6 +315,12 @@ bool isClose(QChar c)
 {
     return c == QLatin1Char(')') || c == QChar(0xFF09) || c == QLatin1Char(']') || c == QChar(0x3011) ||
            c == QChar(0x3015) || c == QLatin1Char('>') || c == QChar(0xFF1E);
+}
+
+bool isHan(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
 }
 
 // Splits at the given separators, but not inside brackets.
@@ -362,31 +368,284 @@ QList<qsizetype> boundaries(const QString &text, const QString &separators)
 // "〔古代〕", "<法>") and an English gloss after "=" ("不可避免的=unavoidable").
 QString withoutNotes(const QString &meaning)
 {
-    static const QRegularExpression notes(QStringLiteral(
-        "\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|<[^<>]*>|＜[^＜＞]*＞|\\s*=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
+    static const QRegularExpression notes(
+        QStringLiteral("\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|<[^<>]*>|＜[^＜＞]*＞|\\s*"
+                       "=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
     return QString(meaning).remove(notes).trimmed();
 }
 
-QList<Sense> senses(const QString &gloss)
+// The parts of speech the lists write, also where one is glued to a meaning
+// without its dot ("汽化vt煮沸").
+bool isPosWord(const QString &word)
 {
-    static const QRegularExpression pos(QStringLiteral("(?:^|\\s)([A-Za-z]+(?:&[A-Za-z]+)*\\.)(?=\\s)"));
+    static const QSet<QString> words{"n",    "v",    "vt",   "vi",  "a",   "ad",  "adj", "adv",
+                                     "prep", "pron", "conj", "aux", "num", "int", "art"};
+    const QStringList parts = word.split(QLatin1Char('&'));
+    for (const QString &p : parts)
+        if (!words.contains(p))
+            return false;
+    return !parts.isEmpty();
+}
+
+// "a" and "ad" glued to a meaning stand for adj. and adv.
+QString gluedPosMark(const QString &word)
+{
+    QStringList parts = word.split(QLatin1Char('&'));
+    for (QString &p : parts) {
+        if (p == QLatin1String("a"))
+            p = QStringLiteral("adj");
+        else if (p == QLatin1String("ad"))
+            p = QStringLiteral("adv");
+    }
+    return parts.join(QLatin1Char('&')) + QLatin1Char('.');
+}
+
+// Mends the part-of-speech marks of a gloss: a mark glued to its meaning gets
+// its dot and blanks ("汽化vt煮沸" → "汽化 vt. 煮沸", "v. aux已经" → "v. aux. 已经",
+// "素材a物质的" → "素材 adj. 物质的"); a mark left dangling ("符号n.", "aux. v v. 做")
+// goes; a mark naming one part twice ("vi&vi&n.") names it once; numbered
+// senses ("(1)报应；…(2)…") become separate meanings.
+QString repairMarks(const QString &gloss)
+{
+    static const QRegularExpression numbered(QStringLiteral("\\(\\d\\)|（\\d）|[①②③④⑤⑥⑦⑧⑨]"));
+    QString g = QString(gloss).replace(numbered, QStringLiteral("；"));
+
+    QString out;
+    int depth = 0;
+    for (qsizetype i = 0; i < g.size(); ++i) {
+        const QChar c = g.at(i);
+        if (isOpen(c))
+            ++depth;
+        else if (isClose(c) && depth > 0)
+            --depth;
+        const bool wordStart =
+            c >= QLatin1Char('a') && c <= QLatin1Char('z') && (i == 0 || !g.at(i - 1).isLetter() || isHan(g.at(i - 1)));
+        if (depth == 0 && wordStart) {
+            qsizetype j = i;
+            while (j < g.size() &&
+                   ((g.at(j) >= QLatin1Char('a') && g.at(j) <= QLatin1Char('z')) || g.at(j) == QLatin1Char('&')))
+                ++j;
+            const QString word = g.mid(i, j - i);
+            const QChar next = j < g.size() ? g.at(j) : QChar();
+            // A glued mark is followed by its meaning; "v形" and "V字形" are shapes.
+            const bool glued = (isHan(next) && next != QChar(0x5F62) && next != QChar(0x5B57)) ||
+                               next == QLatin1Char('(') || next == QChar(0xFF08) || next == QChar(0x2026) ||
+                               next == QChar(0x201C);
+            if (glued && isPosWord(word)) {
+                out += QLatin1Char(' ') + gluedPosMark(word) + QLatin1Char(' ');
+                i = j - 1;
+                continue;
+            }
+            if (next.isNull() || next == QLatin1Char(' ') || next == QLatin1Char('.')) {
+                // A dangling mark: at the very end ("符号n.") or a lone one
+                // right before another mark ("aux. v v. 做").
+                static const QRegularExpression markAhead(QStringLiteral("^\\.?\\s+[A-Za-z]+(?:&[A-Za-z]+)*\\.\\s"));
+                const QString rest = g.mid(j);
+                const bool atEnd = rest == QLatin1String(".");
+                const bool loneBeforeMark = !rest.startsWith(QLatin1Char('.')) && markAhead.match(rest).hasMatch();
+                if (isPosWord(word) && i > 0 && (atEnd || loneBeforeMark)) {
+                    i = j - 1 + (rest.startsWith(QLatin1Char('.')) ? 1 : 0);
+                    continue;
+                }
+            }
+            out += word;
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+
+    // One element named twice in a mark: "vi&vi&n." → "vi&n.".
+    static const QRegularExpression combined(QStringLiteral("(?<![A-Za-z])([A-Za-z]+(?:&[A-Za-z]+)+)\\."));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = combined.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        QStringList parts;
+        for (const QString &p : m.captured(1).split(QLatin1Char('&')))
+            if (!parts.contains(p))
+                parts << p;
+        result += out.mid(from, m.capturedStart() - from) + parts.join(QLatin1Char('&')) + QLatin1Char('.');
+        from = m.capturedEnd();
+    }
+    result += out.mid(from);
+    return result.simplified();
+}
+
+struct Meaning {
+    QString source;      // as the list gives it, less English notes and cross-references
+    QString full;        // without field labels ("[计]") and origin notes ("<法>")
+    QString plain;       // without any note
+    bool marked = false; // a rare register or a capitalised form: yields to a plain meaning
+};
+
+struct Sense {
+    QString pos; // "n.", "vt&vi." or empty
+    QList<Meaning> meanings;
+};
+
+// The family of a part of speech, for telling which comes first: vt., vi.
+// and v. are verbs, a. is adj., ad. is adv.; a combined mark by its first.
+QString family(const QString &pos)
+{
+    QString p = pos.section(QLatin1Char('&'), 0, 0).toLower();
+    if (p.endsWith(QLatin1Char('.')))
+        p.chop(1);
+    if (p == QLatin1String("vt") || p == QLatin1String("vi") || p == QLatin1String("vbl"))
+        return QStringLiteral("v");
+    if (p == QLatin1String("a"))
+        return QStringLiteral("adj");
+    if (p == QLatin1String("ad"))
+        return QStringLiteral("adv");
+    return p;
+}
+
+// A surname or given-name note ("(Borrow)人名；(英)博罗", "（法）埃尔（人名）", "琼（人名，…）").
+bool isNameNote(const QString &meaning)
+{
+    static const QRegularExpression name(QStringLiteral("^[(（][^)）]*[)）]\\s*人名|[(（]人名[)）,，]|^人名$"));
+    return name.match(meaning.trimmed()).hasMatch();
+}
+
+Meaning cleanMeaning(const QString &raw)
+{
+    static const QRegularExpression label(QStringLiteral("\\[[^\\[\\]]*\\]|【[^【】]*】"));
+    static const QRegularExpression rare(QStringLiteral(
+        "[<＜〈(（〔\\[【]\\s*(古|古语|废|废语|罕|罕用|俚|俚语|美俚|英俚|旧|诗|诗语|方|方言)\\s*[>＞〉)）〕\\]】]"));
+    static const QRegularExpression capitalForm(QStringLiteral("[\\[(（][A-Z]-[\\])）]"));
+    static const QRegularExpression englishNote(
+        QStringLiteral("\\([^()]*[A-Za-z][^()]*\\)|（[^（）]*[A-Za-z][^（）]*）|\\[[^\\[\\]]*[A-Za-z][^\\[\\]]*\\]|"
+                       "【[^【】]*[A-Za-z][^【】]*】|<[^<>]*[A-Za-z][^<>]*>"));
+    static const QRegularExpression crossReference(
+        QStringLiteral("\\s*[=＝+]\\s*[A-Za-z][A-Za-z'.\\-]*(?:\\s+[A-Za-z][A-Za-z'.\\-]*)*"));
+    static const QRegularExpression inflection(QStringLiteral("(?<![A-Za-z])-[a-z]+[,，]?\\s*"));
+    static const QRegularExpression trailingMark(QStringLiteral("\\s+[a-z&]+\\.?$"));
+    static const QRegularExpression edges(QStringLiteral("^[\\s，,、；;:：]+|[\\s，,、；;:：]+$"));
+    static const QRegularExpression origin(QStringLiteral("<[^<>]*>|＜[^＜＞]*＞"));
+
+    Meaning m;
+    // A field label ("[化学]分子") marks the main sense as often as a side one,
+    // so only a rare register or a capitalised form ("[M-]水星") yields.
+    m.marked = rare.match(raw).hasMatch() || capitalForm.match(raw).hasMatch();
+    QString s = QString(raw).remove(englishNote).remove(crossReference).remove(inflection);
+    if (const auto t = trailingMark.match(s);
+        t.hasMatch() && isPosWord(t.captured(0).trimmed().remove(QLatin1Char('.'))))
+        s.truncate(t.capturedStart());
+    s.remove(edges);
+    m.source = s.simplified();
+    m.full = QString(m.source).remove(label).remove(origin).remove(edges).simplified();
+    m.plain = withoutNotes(m.source).remove(edges).simplified();
+    return m;
+}
+
+// The senses of a gloss: each part of speech with its meanings, cleaned.
+// Name notes, a meaning that is only a note, and a meaning given twice go;
+// a part of speech given twice is one; the abbreviation of a homograph
+// ("at … abbr. 密封的（airtight）") goes when the word is not one.
+QList<Sense> senses(const QString &gloss, const QString &english)
+{
+    static const QRegularExpression posMark(QStringLiteral("(?:^|\\s)([A-Za-z]+(?:&[A-Za-z]+)*\\.)(?=\\s)"));
     QList<Sense> out;
+    auto close = [&](const QString &pos, const QString &text) {
+        const QStringList raws = splitOutside(text.trimmed(), QStringLiteral("；;"));
+        if (!raws.isEmpty() && isNameNote(raws.first()))
+            return;
+        Sense *sense = nullptr;
+        for (Sense &s : out)
+            if (s.pos == pos)
+                sense = &s;
+        if (!sense) {
+            out.append({pos, {}});
+            sense = &out.last();
+        }
+        for (const QString &raw : raws) {
+            if (isNameNote(raw))
+                continue;
+            const Meaning m = cleanMeaning(raw);
+            if (!hasChinese(m.plain))
+                continue;
+            bool repeated = false;
+            for (const Meaning &other : sense->meanings)
+                repeated = repeated || other.plain == m.plain;
+            if (!repeated)
+                sense->meanings.append(m);
+        }
+    };
     qsizetype textFrom = 0;
     QString currentPos;
-    auto close = [&](qsizetype end) {
-        const QString text = gloss.mid(textFrom, end - textFrom).trimmed();
-        const QStringList meanings = splitOutside(text, QStringLiteral("；;"));
-        if (!meanings.isEmpty())
-            out.append({currentPos, meanings});
-    };
-    for (auto it = pos.globalMatch(gloss); it.hasNext();) {
+    for (auto it = posMark.globalMatch(gloss); it.hasNext();) {
         const auto m = it.next();
-        close(m.capturedStart());
+        close(currentPos, gloss.mid(textFrom, m.capturedStart() - textFrom));
         currentPos = m.captured(1);
         textFrom = m.capturedEnd();
     }
-    close(gloss.size());
+    close(currentPos, gloss.mid(textFrom));
+    out.removeIf([](const Sense &s) { return s.meanings.isEmpty(); });
+
+    bool abbreviation = !english.isEmpty();
+    for (const QChar c : english)
+        abbreviation = abbreviation && !c.isLower();
+    if (!abbreviation) {
+        const bool other = std::any_of(out.cbegin(), out.cend(),
+                                       [](const Sense &s) { return family(s.pos) != QLatin1String("abbr"); });
+        if (other)
+            out.removeIf([](const Sense &s) { return family(s.pos) == QLatin1String("abbr"); });
+    }
     return out;
+}
+
+// A sense whose first meaning is rare or of the capitalised word yields to
+// one whose first meaning is plain.
+bool firstMarked(const Sense &s)
+{
+    return s.meanings.first().marked;
+}
+
+// The order a learner meets the senses in: the main part of speech first
+// (the one the word's lists agree on, when given), a sense whose first
+// meaning is rare after the plain ones, and within a sense the plain meanings
+// before the rare ones. Otherwise the list's order.
+void order(QList<Sense> *senses, const QString &mainPos)
+{
+    std::stable_sort(senses->begin(), senses->end(), [&](const Sense &a, const Sense &b) {
+        const bool am = firstMarked(a), bm = firstMarked(b);
+        if (am != bm)
+            return bm;
+        const bool ap = !mainPos.isEmpty() && family(a.pos) == mainPos;
+        const bool bp = !mainPos.isEmpty() && family(b.pos) == mainPos;
+        return ap && !bp;
+    });
+    for (Sense &s : *senses)
+        std::stable_sort(s.meanings.begin(), s.meanings.end(),
+                         [](const Meaning &a, const Meaning &b) { return !a.marked && b.marked; });
+}
+
+QString render(const QList<Sense> &senses, const QList<QStringList> &chosen)
+{
+    QStringList parts;
+    for (int i = 0; i < senses.size(); ++i) {
+        if (chosen[i].isEmpty())
+            continue;
+        const QString text = chosen[i].join(QStringLiteral("；"));
+        parts << (senses[i].pos.isEmpty() ? text : senses[i].pos + QLatin1Char(' ') + text);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// The forms of one meaning that may stand for it, best first: the whole
+// meaning without notes, then cut after its last near-synonym that fits, then
+// a later near-synonym on its own.
+QStringList shortForms(const QString &plain)
+{
+    QStringList forms{plain};
+    const QList<qsizetype> cuts = boundaries(plain, QStringLiteral("，,"));
+    for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
+        forms << plain.left(*it).trimmed();
+    const QStringList clauses = splitOutside(plain, QStringLiteral("，,"));
+    for (const QString &c : clauses.mid(1))
+        forms << c;
+    forms.removeIf([](const QString &f) { return !hasChinese(f); });
+    return forms;
 }
 
 } // namespace
@@ -395,27 +654,34 @@ QList<Sense> senses(const QString &gloss)
 // or "v. -dived" is none.
 bool hasChinese(const QString &text)
 {
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if ((u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF))
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), isHan);
 }
 
 // A gloss tidied before it is fitted: a part of speech written twice in a
 // row ("n. n. 半导体") once, no separator left dangling at the end.
 QString tidyGloss(const QString &gloss)
 {
-    static const QRegularExpression repeatedPos(QStringLiteral("(?<![A-Za-z])([A-Za-z]+(?:&[A-Za-z]+)*\\.)(?:\\s+\\1)+(?=\\s)"));
+    static const QRegularExpression repeatedPos(
+        QStringLiteral("(?<![A-Za-z])([A-Za-z]+(?:&[A-Za-z]+)*\\.)(?:\\s+\\1)+(?=\\s)"));
     static const QRegularExpression trailing(QStringLiteral("[\\s，,；;、]+$"));
     return QString(gloss).replace(repeatedPos, QStringLiteral("\\1")).remove(trailing);
 }
 
-ChineseResult convertChinese(const QString &gloss)
+QStringList partsOfSpeech(const QString &gloss, const QString &english)
+{
+    QList<Sense> all = senses(tidyGloss(repairMarks(gbkEquivalents(gloss).simplified())), english);
+    order(&all, QString());
+    QStringList out;
+    for (const Sense &s : all)
+        if (!out.contains(family(s.pos)))
+            out << family(s.pos);
+    return out;
+}
+
+ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options)
 {
     ChineseResult r;
-    const QString g = tidyGloss(gbkEquivalents(gloss).simplified());
+    const QString g = tidyGloss(repairMarks(gbkEquivalents(gloss).simplified()));
     if (g.isEmpty()) {
         r.problem = QStringLiteral("没有中文释义");
         return r;
@@ -424,71 +690,120 @@ ChineseResult convertChinese(const QString &gloss)
         r.problem = QStringLiteral("释义“%1”中没有汉字").arg(g);
         return r;
     }
-    if (fits(g)) {
-        r.text = g;
+    QList<Sense> all = senses(g, options.english);
+    if (all.isEmpty()) {
+        r.problem = QStringLiteral("释义“%1”中只有人名、缩写或注释").arg(g);
         return r;
     }
-    const QList<Sense> all = senses(g);
+    order(&all, options.mainPos);
+    auto done = [&](const QString &text) {
+        r.text = text;
+        r.shortened = text != g;
+        return r;
+    };
+
+    // The whole gloss when it fits.
+    QList<QStringList> chosen(all.size());
+    for (int i = 0; i < all.size(); ++i)
+        for (const Meaning &m : all[i].meanings)
+            chosen[i] << m.full;
+    if (fits(render(all, chosen)))
+        return done(render(all, chosen));
+
+    // Each part of speech's first meaning, as short as it may be cut, so that
+    // every part of speech gets room; a meaning that does not fit is skipped.
+    // The first sense's first meaning may drop its part of speech when
+    // nothing else would show it.
+    chosen = QList<QStringList>(all.size());
+    QList<QList<int>> used(all.size()); // meaning indexes taken
+    QList<int> next(all.size(), 0);     // first meaning not yet tried
+    QSet<QString> shown;
+    auto tryAdd = [&](int si, const QString &form) {
+        if (shown.contains(form))
+            return false;
+        QList<QStringList> trial = chosen;
+        trial[si] << form;
+        if (!fits(render(all, trial)))
+            return false;
+        chosen = trial;
+        shown.insert(form);
+        return true;
+    };
     for (int si = 0; si < all.size(); ++si) {
         const Sense &sense = all[si];
-        for (int mi = 0; mi < sense.meanings.size(); ++mi) {
-            const QString &m = sense.meanings[mi];
-            const QString stripped = withoutNotes(m);
-            const QStringList clauses = splitOutside(stripped, QStringLiteral("，,"));
-            // Candidates in order of use: the whole meaning with its part of
-            // speech (with, then without its notes), the meaning cut between
-            // near-synonyms with its part of speech; only when no form with
-            // the part of speech fits, the same without it.
-            const QString pos = sense.pos.isEmpty() ? QString() : sense.pos + QLatin1Char(' ');
-            struct Candidate
-            {
-                QString text;
-                bool whole;
-            };
-            const QList<qsizetype> cuts = boundaries(stripped, QStringLiteral("，,"));
-            QStringList heads;  // longest first
-            for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
-                heads << stripped.left(*it).trimmed();
-            QList<Candidate> candidates{{pos + m, true}, {pos + stripped, true}};
-            if (!pos.isEmpty()) {
-                for (const QString &head : heads)
-                    candidates << Candidate{pos + head, false};
-                candidates << Candidate{m, false} << Candidate{stripped, false};
-            }
-            for (const QString &head : heads)
-                candidates << Candidate{head, false};
-            for (const QString &c : clauses.mid(1))
-                candidates << Candidate{c, false};
-            for (const Candidate &candidate : candidates) {
-                QString text = candidate.text;
-                if (!hasChinese(text) || !fits(text))
-                    continue;
-                // More meanings while they fit, but only after a whole one
-                // shown with its part of speech (or a gloss without any).
-                if (candidate.whole) {
-                    for (int mj = mi + 1; mj < sense.meanings.size(); ++mj) {
-                        const QString more = withoutNotes(sense.meanings[mj]);
-                        if (more.isEmpty() || !fits(text + QStringLiteral("；") + more))
-                            break;
-                        text += QStringLiteral("；") + more;
-                    }
-                    for (int sj = si + 1; sj < all.size(); ++sj) {
-                        const QString more = withoutNotes(all[sj].meanings.first());
-                        const QString add = QLatin1Char(' ') + all[sj].pos + QLatin1Char(' ') + more;
-                        if (all[sj].pos.isEmpty() || more.isEmpty() || !fits(text + add))
-                            break;
-                        text += add;
-                    }
+        for (int mi = 0; mi < sense.meanings.size() && chosen[si].isEmpty(); ++mi) {
+            next[si] = mi + 1;
+            QStringList forms = shortForms(sense.meanings[mi].plain);
+            // Shortest head first: the near-synonyms come back below.
+            std::stable_sort(forms.begin(), forms.end(),
+                             [](const QString &a, const QString &b) { return gbk::length(a) < gbk::length(b); });
+            for (const QString &form : forms) {
+                if (tryAdd(si, form)) {
+                    used[si] << mi;
+                    break;
                 }
-                r.text = text;
-                r.shortened = text != g;
-                return r;
+            }
+            if (chosen[si].isEmpty() && si == 0 && mi == 0 && !sense.pos.isEmpty()) {
+                for (const QString &form : QStringList{sense.meanings[0].full} + shortForms(sense.meanings[0].plain)) {
+                    if (hasChinese(form) && fits(form))
+                        return done(form);
+                }
             }
         }
     }
-    r.problem = gbk::representable(g) ? QStringLiteral("释义中没有能放进 %1 字节的意思").arg(FieldBytes)
-                                      : QStringLiteral("释义含有 GBK 无法表示的字符");
-    return r;
+    if (std::all_of(chosen.cbegin(), chosen.cend(), [](const QStringList &c) { return c.isEmpty(); })) {
+        r.problem = gbk::representable(g) ? QStringLiteral("释义中没有能放进 %1 字节的意思").arg(FieldBytes)
+                                          : QStringLiteral("释义含有 GBK 无法表示的字符");
+        return r;
+    }
+
+    // The first meanings back to their full length where they fit.
+    for (int si = 0; si < all.size(); ++si) {
+        if (used[si].size() != 1)
+            continue;
+        const QString plain = all[si].meanings[used[si].first()].plain;
+        for (const QString &form : shortForms(plain)) {
+            if (form == chosen[si].first())
+                break;
+            QList<QStringList> trial = chosen;
+            trial[si][0] = form;
+            if (gbk::length(form) > gbk::length(chosen[si].first()) && plain.startsWith(form) &&
+                fits(render(all, trial))) {
+                shown.remove(chosen[si].first());
+                shown.insert(form);
+                chosen = trial;
+                break;
+            }
+        }
+    }
+
+    // Then the further meanings, a round at a time across the parts of
+    // speech; one that does not fit is skipped.
+    for (bool more = true; more;) {
+        more = false;
+        for (int si = 0; si < all.size(); ++si) {
+            if (chosen[si].isEmpty() || next[si] >= all[si].meanings.size())
+                continue;
+            const int mi = next[si]++;
+            more = true;
+            if (tryAdd(si, all[si].meanings[mi].plain))
+                used[si] << mi;
+        }
+    }
+
+    // Notes that explain a meaning ("（门等）关上") where there is room.
+    for (int si = 0; si < all.size(); ++si) {
+        for (int k = 0; k < used[si].size(); ++k) {
+            const Meaning &m = all[si].meanings[used[si][k]];
+            if (m.full == m.plain || chosen[si][k] != m.plain)
+                continue;
+            QList<QStringList> trial = chosen;
+            trial[si][k] = m.full;
+            if (fits(render(all, trial)))
+                chosen = trial;
+        }
+    }
+    return done(render(all, chosen));
 }
 
 QString rulesText()
@@ -512,14 +827,20 @@ QString rulesText()
         "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
         "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
         "        单词都有音标，就用 - 连起各词的音标。\n"
-        "  中文：整条释义放得下就全部保留（连写的相同词性只留一个，去掉末尾的分隔符）；\n"
-        "        否则取第一个放得下的意思，尽量带上词性前缀：依次试整个意思（如\n"
-        "        “v. 取消，撤销”）、去掉括号注释（[医]、（外科）、〔古代〕、<法>）和“=英文”\n"
-        "        后的意思、在最后一个放得下的近义词（逗号）后截断；带词性都放不下时才\n"
-        "        去掉词性再试一遍；之后按原顺序补充后面的意思，直到放不下。\n"
-        "        只在意思之间截断，从不截断汉字；没有汉字的意思（如“n. /”）不算。\n"
-        "        GBK 无法表示的字符换成相近的字符（⋯→…，带调字母去掉附加符号）。\n"
-        "        一个意思也放不下时取同一个词在\n"
+        "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸，粘连的 a、ad\n"
+        "        即 adj.、adv.），悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；同一词性\n"
+        "        只出现一次；去掉人名注释（(Borrow)人名）、同形缩写的 abbr. 义项（单词本身是\n"
+        "        大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于humor））、\n"
+        "        只有注释的意思和重复的意思。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
+        "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
+        "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
+        "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
+        "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词），再给它们补回\n"
+        "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
+        "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
+        "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
+        "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"
+        "        不下时取同一个词在\n"
         "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。\n");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Conversion of one word-list entry into the three fields of a word record.
 // Every field of a record is at most 20 GBK bytes.
@@ -43,10 +44,25 @@ struct ChineseResult
     QString problem;
 };
 
-// The most useful meaning of a full gloss that fits 20 GBK bytes: the first
-// meaning, with its part of speech when there is room, followed by further
-// meanings while they fit; cut only between meanings.
-ChineseResult convertChinese(const QString &gloss);
+struct ChineseOptions
+{
+    QString english;    // the headword: an abbreviation keeps its abbr. sense
+    QString mainPos;    // the part of speech to show first ("n", "v", "prep"…), if known
+};
+
+// The meaning a learner needs from a full gloss, in 20 GBK bytes: the whole
+// gloss when it fits; otherwise each part of speech's first plain meaning,
+// main part of speech first, then further meanings while they fit; cut only
+// between meanings. Marks are mended, and name notes, cross-references and
+// meanings that are only a note go.
+ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options = {});
+
+// The parts of speech of a gloss once it is cleaned ("n", "v", "adj", "prep"…),
+// in the order it would show them.
+QStringList partsOfSpeech(const QString &gloss, const QString &english);
+
+// True when the text holds at least one Chinese character.
+bool hasChinese(const QString &text);
 
 // Replaces characters GBK cannot hold by close equivalents (⋯ → …, letters
 // lose their accents). Characters without an equivalent stay as they are.
