@@ -110,11 +110,13 @@ private slots:
         QTest::addColumn<bool>("shortened");
         QTest::addRow("fits whole") << "n. 能力" << "n. 能力" << false;
         QTest::addRow("without part of speech") << "尺子" << "尺子" << false;
-        QTest::addRow("each part of speech before a second meaning")
-            << "vt. 取消，撤销；删去 n. 炸药" << "vt. 取消 n. 炸药" << true;
-        QTest::addRow("more meanings while they fit") << "v. 加；添 n. 加法；加号；和" << "v. 加；添 n. 加法" << true;
+        QTest::addRow("each part of speech before a second meaning") << "vt. 取消，撤销；删去 n. 炸药"
+                                                                     << "vt. 取消 n. 炸药" << true;
+        QTest::addRow("more meanings while they fit") << "v. 加；添 n. 加法；加号；和"
+                                                      << "v. 加；添 n. 加法" << true;
         QTest::addRow("a meaning that does not fit is skipped")
-            << "v. 节约使用（或管理） n. 在某一方面特别节约的人；丈夫" << "v. 节约使用 n. 丈夫" << true;
+            << "v. 节约使用（或管理） n. 在某一方面特别节约的人；丈夫"
+            << "v. 节约使用 n. 丈夫" << true;
         QTest::addRow("second part of speech fits") << "v. 加 n. 加法；加数" << "v. 加 n. 加法；加数" << false;
         QTest::addRow("notes go before the part of speech")
             << "n. [医]整形外科,整形术" << "n. 整形外科,整形术" << true;
@@ -136,32 +138,48 @@ private slots:
         QTest::addRow("a meaning without Chinese is none")
             << "n. /；未婚夫，未婚妻，订婚的人" << "n. 未婚夫，未婚妻" << true;
         QTest::addRow("no meaning fits") << "n. 装在墙上作装饰或纪念用的薄金属板或瓷片" << "" << false;
-        QTest::addRow("mark glued to its meaning") << "v. 沸腾；汽化vt煮沸" << "v. 沸腾 vt. 煮沸" << true;
-        QTest::addRow("glued a. and ad.") << "prep. 在…里ad进，入" << "prep. 在…里 adv. 进" << true;
-        QTest::addRow("mark before a mark") << "v. aux已经 v. 有；吃" << "v. 有；吃 aux. 已经" << true;
-        QTest::addRow("glued mark repeating the part of speech") << "n. n邻居;同胞" << "n. 邻居；同胞" << true;
-        QTest::addRow("dangling mark") << "n. 壁画n." << "n. 壁画" << false;
-        QTest::addRow("a letter is no mark") << "n. 字母n" << "n. 字母n" << false;
-        QTest::addRow("lone mark before a mark") << "aux. v v. 做，干，办" << "v. 做，干，办" << true;
-        QTest::addRow("part named twice in one mark") << "vi&vi&n. 停止，停息" << "vi&n. 停止，停息" << false;
-        QTest::addRow("shape letter stays") << "n. (军人的)v形臂章" << "n. (军人的)v形臂章" << false;
+        QTest::addRow("mark glued to its meaning") << "v. 沸腾；汽化vt煮沸"
+                                                   << "v. 沸腾 vt. 煮沸" << true;
+        QTest::addRow("glued a. and ad.") << "prep. 在…里ad进，入"
+                                          << "prep. 在…里 adv. 进" << true;
+        QTest::addRow("mark before a mark") << "v. aux已经 v. 有；吃"
+                                            << "v. 有；吃 aux. 已经" << true;
+        QTest::addRow("glued mark repeating the part of speech") << "n. n邻居;同胞"
+                                                                 << "n. 邻居；同胞" << true;
+        QTest::addRow("dangling mark") << "n. 壁画n."
+                                       << "n. 壁画" << false;
+        QTest::addRow("a letter is no mark") << "n. 字母n"
+                                             << "n. 字母n" << false;
+        QTest::addRow("lone mark before a mark") << "aux. v v. 做，干，办"
+                                                 << "v. 做，干，办" << true;
+        QTest::addRow("part named twice in one mark") << "vi&vi&n. 停止，停息"
+                                                      << "vi&n. 停止，停息" << false;
+        QTest::addRow("shape letter stays") << "n. (军人的)v形臂章"
+                                            << "n. (军人的)v形臂章" << false;
         QTest::addRow("surname note") << "v. 借；借用；从其他语言中引入 n. (Borrow)人名；(英)博罗"
                                       << "v. 借；借用" << true;
-        QTest::addRow("cross-references") << "v. 弄脏=smirch=smear（用湿弄脏）" << "v. 弄脏（用湿弄脏）" << true;
-        QTest::addRow("English notes and inflections")
-            << "n. -ses(1)报应；公正的惩罚(2)[希神]报应女神" << "n. 报应；公正的惩罚" << true;
-        QTest::addRow("plural note") << "n. (plaxes)轴，轴心" << "n. 轴，轴心" << true;
-        QTest::addRow("meaning that is only a note") << "n. 水银，汞；【天】" << "n. 水银，汞" << true;
+        QTest::addRow("cross-references") << "v. 弄脏=smirch=smear（用湿弄脏）"
+                                          << "v. 弄脏（用湿弄脏）" << true;
+        QTest::addRow("English notes and inflections") << "n. -ses(1)报应；公正的惩罚(2)[希神]报应女神"
+                                                       << "n. 报应；公正的惩罚" << true;
+        QTest::addRow("plural note") << "n. (plaxes)轴，轴心"
+                                     << "n. 轴，轴心" << true;
+        QTest::addRow("meaning that is only a note") << "n. 水银，汞；【天】"
+                                                     << "n. 水银，汞" << true;
         QTest::addRow("same meaning twice") << "pron. 她（she的宾格）；她的（she的所有格）；她（指某个国家）"
                                             << "pron. 她；她的" << true;
-        QTest::addRow("same part of speech twice") << "v. 骗取；哄 v. 行骗" << "v. 骗取；哄；行骗" << true;
-        QTest::addRow("homograph abbreviation")
-            << "prep. 在；以 abbr. 密封的（airtight）；气温（air temperature）" << "prep. 在；以" << true;
-        QTest::addRow("rare sense yields") << "n. <古>知道；智慧；才智" << "n. 智慧；才智；知道" << true;
-        QTest::addRow("capitalised word yields") << "n. [M-]水星；水银，汞" << "n. 水银，汞；水星" << true;
-        QTest::addRow("cut to give the next part of speech room")
-            << "n. 掩蔽处，躲避处；掩蔽 v. 掩蔽，躲避，庇护" << "n. 掩蔽处 v. 掩蔽" << true;
-        QTest::addRow("a note back where there is room") << "v. （把门）关上；锁；闩上门闩" << "v. （把门）关上；锁" << true;
+        QTest::addRow("same part of speech twice") << "v. 骗取；哄 v. 行骗"
+                                                   << "v. 骗取；哄；行骗" << true;
+        QTest::addRow("homograph abbreviation") << "prep. 在；以 abbr. 密封的（airtight）；气温（air temperature）"
+                                                << "prep. 在；以" << true;
+        QTest::addRow("rare sense yields") << "n. <古>知道；智慧；才智"
+                                           << "n. 智慧；才智；知道" << true;
+        QTest::addRow("capitalised word yields") << "n. [M-]水星；水银，汞"
+                                                 << "n. 水银，汞；水星" << true;
+        QTest::addRow("cut to give the next part of speech room") << "n. 掩蔽处，躲避处；掩蔽 v. 掩蔽，躲避，庇护"
+                                                                  << "n. 掩蔽处 v. 掩蔽" << true;
+        QTest::addRow("a note back where there is room") << "v. （把门）关上；锁；闩上门闩"
+                                                         << "v. （把门）关上；锁" << true;
     }
     void chinese()
     {
@@ -184,14 +202,26 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("mainPos");
         QTest::addColumn<QString>("meaning");
-        QTest::addRow("noun first") << "v. 修理；篡改，伪造；为…治病 n. 医生；博士" << "doctor" << "n"
+        QTest::addRow("noun first") << "v. 修理；篡改，伪造；为…治病 n. 医生；博士"
+                                    << "doctor"
+                                    << "n"
                                     << "n. 医生 v. 修理";
-        QTest::addRow("preposition first") << "adv. 向前；（门等）关上 prep. 到；向；朝…方向" << "to" << "prep"
+        QTest::addRow("preposition first") << "adv. 向前；（门等）关上 prep. 到；向；朝…方向"
+                                           << "to"
+                                           << "prep"
                                            << "prep. 到 adv. 向前";
-        QTest::addRow("list order without a main one") << "v. 修理；篡改 n. 医生；博士" << "doctor" << ""
+        QTest::addRow("list order without a main one") << "v. 修理；篡改 n. 医生；博士"
+                                                       << "doctor"
+                                                       << ""
                                                        << "v. 修理 n. 医生";
-        QTest::addRow("abbreviation keeps abbr.") << "abbr. 调幅 v. 是" << "AM" << "" << "abbr. 调幅 v. 是";
-        QTest::addRow("word drops a homograph's abbr.") << "abbr. 调幅 v. 是" << "am" << "" << "v. 是";
+        QTest::addRow("abbreviation keeps abbr.") << "abbr. 调幅 v. 是"
+                                                  << "AM"
+                                                  << ""
+                                                  << "abbr. 调幅 v. 是";
+        QTest::addRow("word drops a homograph's abbr.") << "abbr. 调幅 v. 是"
+                                                        << "am"
+                                                        << ""
+                                                        << "v. 是";
     }
     void chineseOptions()
     {
@@ -201,6 +231,132 @@ private slots:
         QFETCH(QString, meaning);
         QCOMPARE(wordconvert::convertChinese(gloss, {english, mainPos}).text, meaning);
         QCOMPARE(wordconvert::partsOfSpeech(gloss, english).value(0).isEmpty(), false);
+    }
+
+    // Every mechanical fault the check knows, and lettered terms it lets be.
+    void meaningFindings_data()
+    {
+        QTest::addColumn<QString>("meaning");
+        QTest::addColumn<QString>("finding");
+        QTest::addRow("sound") << "n. 医生；博士 v. 修理"
+                               << "";
+        QTest::addRow("lettered terms") << "n. X光；T-恤衫；卡拉OK；v形臂章；字母n"
+                                        << "";
+        QTest::addRow("glued mark") << "v. 沸腾；汽化vt煮沸"
+                                    << "意思中夹着词性“vt”";
+        QTest::addRow("mark at the end") << "n. 壁画n."
+                                         << "意思中夹着词性“n”";
+        QTest::addRow("English word") << "v. 超过=surpass"
+                                      << "意思中夹着英文“surpass”";
+        QTest::addRow("grammar note") << "vbl. drive的过去式"
+                                      << "意思中夹着英文“drive”";
+        QTest::addRow("only a note") << "（接邮件地址）"
+                                     << "只有注释，没有汉字";
+        QTest::addRow("name placeholder") << "v. 借 n. 人名"
+                                          << "只是人名注释";
+        QTest::addRow("part of speech twice") << "v. 开始 v. 开始"
+                                              << "词性“v.”出现两次";
+        QTest::addRow("repeated element") << "vi&vi&n. 停止"
+                                          << "词性“vi&vi&n.”中有重复的部分";
+        QTest::addRow("two marks in a row") << "aux. v. 做"
+                                            << "词性“aux.”后面没有意思";
+        QTest::addRow("unbalanced bracket") << "n. (日，月落"
+                                            << "“()”不成对";
+        QTest::addRow("unbalanced quotation mark") << "n. 情境“；剧本"
+                                                   << "““””不成对";
+        QTest::addRow("dangling separator") << "adj. 放肆无礼的,"
+                                            << "以分隔符开头或结尾";
+        QTest::addRow("separator after the mark") << "n&a. ，验尸"
+                                                  << "以分隔符开头或结尾";
+        QTest::addRow("same meaning twice") << "n. 压力；压力"
+                                            << "在同一词性下出现两次";
+    }
+    void meaningFindings()
+    {
+        QFETCH(QString, meaning);
+        QFETCH(QString, finding);
+        const QStringList found = wordconvert::meaningFindings(meaning);
+        if (finding.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        else
+            QVERIFY2(found.join('\n').contains(finding), qPrintable(found.join('\n')));
+    }
+
+    // An override replaces the rules' meaning or transcription, in its own
+    // book or in every book; a phonetic override is lent as the word's own.
+    void overridesApply()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath("junior.tsv"), "english\tuk\tus\tchinese\n"
+                                              "doctor\t'dɒktə\t\tv. 修理；篡改 n. 医生\n"
+                                              "it\taɪ ti\t\tpron. 它\n"
+                                              "do\tduː\t\tv. 做\n"
+                                              "do it\t\t\t做吧\n"
+                                              "pen\tpen\t\tn. 钢笔\n");
+        writeText(dir.filePath("ov.tsv"), "english\tbook\tchinese\tphonetic\treason\n"
+                                          "# a comment\n"
+                                          "doctor\tjunior\tn. 医生；博士\t\tverb sense is rare\n"
+                                          "doctor\t\tn. 医师\t\tfor every book\n"
+                                          "it\t\t\tit\ttranscription of IT\n"
+                                          "ruler\tjunior\t尺子\t\tnot in the list\n");
+        const QString lib = dir.filePath("b.lib");
+        const Run r = qblibRun(
+            {"build", dir.filePath("junior.tsv"), "-o", lib, "--variant", "1", "--overrides", dir.filePath("ov.tsv")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("按修订表改动 2"), qPrintable(r.out));
+        QVERIFY2(r.err.contains("ov.tsv:6：“ruler”不在 junior.tsv 中"), qPrintable(r.err));
+        LibraryFile file;
+        QVERIFY(readLibraryFile(lib, &file));
+        QCOMPARE(UnscrambleWord(file.words[0], 1), word("doctor", "'d6kt3", "n. 医生；博士"));
+        QCOMPARE(UnscrambleWord(file.words[1], 1), word("it", "it", "pron. 它"));
+        QCOMPARE(UnscrambleWord(file.words[3], 1).Phonetic.trimmed(), QStringLiteral("du:-it"));
+
+        // The same table for another book: only the line for every book.
+        writeText(dir.filePath("cet4.tsv"), "english\tuk\tus\tchinese\ndoctor\t\t\tn. 医生，医师\n");
+        QCOMPARE(qblibRun({"build", dir.filePath("cet4.tsv"), "-o", lib, "--variant", "1", "--overrides",
+                           dir.filePath("ov.tsv")})
+                     .code,
+                 0);
+        QVERIFY(readLibraryFile(lib, &file));
+        QCOMPARE(UnscrambleWord(file.words[0], 1).Chinese.trimmed(), QStringLiteral("n. 医师"));
+
+        const Run checked = qblibRun({"overrides-check", dir.filePath("ov.tsv"), "--lists",
+                                      dir.filePath("junior.tsv") + "," + dir.filePath("cet4.tsv")});
+        QCOMPARE(checked.code, 1);
+        QVERIFY2(checked.err.contains("ov.tsv:6：“ruler”不在 junior 中"), qPrintable(checked.err));
+        QVERIFY2(checked.out.contains("4 行修订（2 行只改一本书），1 个问题"), qPrintable(checked.out));
+    }
+
+    void overridesRejectBadLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("too long") << QByteArray("doctor\t\tn. 医生；博士；医师；大夫\t\tx")
+                                  << "有 25 字节，超过 20 字节";
+        QTest::addRow("no Chinese") << QByteArray("doctor\t\tn. doctor\t\tx") << "中没有汉字";
+        QTest::addRow("mechanical fault") << QByteArray("doctor\t\tn. 医生n.\t\tx") << "意思中夹着词性“n”";
+        QTest::addRow("not GBK") << QByteArray("doctor\t\tn. 医生\xf0\x9f\x98\x80\t\tx") << "GBK 无法表示";
+        QTest::addRow("not a code") << QByteArray("it\t\t\tɪt\tx") << "不是音标代码";
+        QTest::addRow("nothing to change") << QByteArray("it\t\t\t\tx") << "释义和音标都是空的";
+        QTest::addRow("no reason") << QByteArray("it\t\t\tit\t") << "没有写理由";
+        QTest::addRow("bad book") << QByteArray("it\tjunior.tsv\t\tit\tx") << "应是词表文件名";
+        QTest::addRow("columns") << QByteArray("it\t\tit") << "有 3 列，应有 5 列";
+        QTest::addRow("twice") << QByteArray("it\t\t\tit\tx\nit\t\t\tit\ty") << "“it”已在第 2 行修订过";
+    }
+    void overridesRejectBadLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeText(dir.filePath("words.tsv"), "english\tuk\tus\tchinese\ndoctor\t\t\tn. 医生\nit\t\t\tpron. 它\n");
+        writeText(dir.filePath("ov.tsv"), "english\tbook\tchinese\tphonetic\treason\n" + line + "\n");
+        const QString lib = dir.filePath("b.lib");
+        const Run built =
+            qblibRun({"build", dir.filePath("words.tsv"), "-o", lib, "--overrides", dir.filePath("ov.tsv")});
+        QCOMPARE(built.code, 1);
+        QVERIFY2(built.err.contains(message), qPrintable(built.err));
+        QVERIFY(!QFileInfo::exists(lib));
+        QCOMPARE(qblibRun({"overrides-check", dir.filePath("ov.tsv")}).code, 1);
     }
 
     void english_data()
@@ -246,12 +402,9 @@ private slots:
         QCOMPARE(qblibRun({"export", lib, "-o", tsv, "--variant", "3"}).code, 0);
         const QList<QStringList> rows = tsvRows(tsv);
         const QList<QStringList> expected = {
-            {"english", "phonetic", "chinese"},
-            {"abandon", "3'b5nd3n", "v. 丢弃；放弃，抛弃"},
-            {"facade", "f3's1:d", "n. 正面"},
-            {"cancel", "'k5nsl", "vt. 取消 n. 炸药"},
-            {"living room", "'livi9-ru:m", "客厅"},
-            {"on", "6n", "在……上"},
+            {"english", "phonetic", "chinese"},     {"abandon", "3'b5nd3n", "v. 丢弃；放弃，抛弃"},
+            {"facade", "f3's1:d", "n. 正面"},       {"cancel", "'k5nsl", "vt. 取消 n. 炸药"},
+            {"living room", "'livi9-ru:m", "客厅"}, {"on", "6n", "在……上"},
             {"ATM", "", "abbr. 自动取款机"},
         };
         QCOMPARE(rows, expected);
@@ -487,8 +640,9 @@ private slots:
     }
 
 #ifdef QB_STAGE_DIR
-    // The books the build stages pass the check, with phonetics for at least
-    // 95% of the words and a meaning for every one.
+    // The books the build stages pass the check, with no mechanical fault in
+    // any meaning, phonetics for at least 95% of the words and a meaning for
+    // every one.
     void shippedBooks()
     {
         const QString folder = QStringLiteral(QB_STAGE_DIR);

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -158,6 +160,8 @@ void printBuildReport(QTextStream &out, QTextStream &err, const QString &name, c
 {
     for (const QString &s : report.skipped)
         err << s << '\n';
+    for (const QString &s : report.unusedOverrides)
+        err << s << '\n';
     if (verbose)
         for (const QString &s : report.notes)
             out << s << '\n';
@@ -184,8 +188,8 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
     Args args;
     QString error;
     BookOptions o;
-    if (!parseArgs(in, {"-o", "--title", "--variant", "--version", "--lexicon"}, {"--strict", "--verbose"}, &args,
-                   &error) ||
+    if (!parseArgs(in, {"-o", "--title", "--variant", "--version", "--lexicon", "--overrides"},
+                   {"--strict", "--verbose", "--lexicon-phonetics-first"}, &args, &error) ||
         !intOption(args, "--variant", &o.scrambleVariant, &error) ||
         !floatOption(args, "--version", &o.version, &error)) {
         err << "qblib build: " << error << '\n';
@@ -193,12 +197,13 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
     }
     if (args.positional.size() != 1 || !args.values.contains("-o")) {
         err << "用法：qblib build <词表.tsv|.csv> -o <词库.lib> [--title 标题] [--variant N] [--version V] "
-               "[--strict] [--verbose] [--lexicon 词表,...]\n";
+               "[--strict] [--verbose] [--lexicon 词表,...] [--lexicon-phonetics-first] [--overrides 修订表.tsv]\n";
         return 2;
     }
     const QString source = args.positional.first();
     o.title = args.values.value("--title", QFileInfo(source).completeBaseName());
     o.strict = args.flags.contains("--strict");
+    o.othersPhoneticsFirst = args.flags.contains("--lexicon-phonetics-first");
     for (const QString &path : args.values.value("--lexicon").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         WordList other;
         if (!readWordList(path, &other, &error)) {
@@ -206,6 +211,14 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
             return 1;
         }
         o.lexicon << other;
+    }
+    if (args.values.contains("--overrides")) {
+        QStringList problems;
+        if (!readOverrides(args.values.value("--overrides"), &o.overrides, &problems)) {
+            for (const QString &p : problems)
+                err << p << '\n';
+            return 1;
+        }
     }
     WordList list;
     LibraryFile library;
@@ -561,6 +574,9 @@ BookStats checkLibrary(const QString &path, const QString &name, qint32 variant,
             problem(QStringLiteral("“%1”没有中文释义").arg(english));
         else
             ++stats.withChinese;
+        if (isBook)
+            for (const QString &finding : wordconvert::meaningFindings(w.Chinese.trimmed()))
+                problem(QStringLiteral("“%1”的释义“%2”：%3").arg(english, w.Chinese.trimmed(), finding));
     }
     return stats;
 }
@@ -690,6 +706,55 @@ int cmdCheck(const QStringList &in, QTextStream &out, QTextStream &err)
     return 1;
 }
 
+// Checks an override table on its own and, given the lists, that every line
+// names a word of its book (or, for every book, of some list).
+int cmdOverridesCheck(const QStringList &in, QTextStream &out, QTextStream &err)
+{
+    Args args;
+    QString error;
+    if (!parseArgs(in, {"--lists"}, {}, &args, &error) || args.positional.size() != 1) {
+        err << "用法：qblib overrides-check <修订表.tsv> [--lists 词表,词表...]\n";
+        return 2;
+    }
+    OverrideTable table;
+    QStringList problems;
+    readOverrides(args.positional.first(), &table, &problems);
+    QHash<QString, QSet<QString>> words; // book → its headwords
+    for (const QString &path : args.values.value("--lists").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        WordList list;
+        if (!readWordList(path, &list, &error)) {
+            err << error << '\n';
+            return 1;
+        }
+        QSet<QString> &set = words[QFileInfo(path).completeBaseName()];
+        for (const WordListEntry &e : list.entries)
+            set.insert(wordconvert::convertEnglish(e.english).text);
+    }
+    int perBook = 0;
+    for (const Override &o : table.entries) {
+        perBook += o.book.isEmpty() ? 0 : 1;
+        if (words.isEmpty())
+            continue;
+        const QString where = QStringLiteral("%1:%2").arg(args.positional.first()).arg(o.line);
+        if (!o.book.isEmpty() && !words.contains(o.book))
+            problems << QStringLiteral("%1：没有名为 %2 的词表").arg(where, o.book);
+        else if (!o.book.isEmpty() && !words.value(o.book).contains(o.english))
+            problems << QStringLiteral("%1：“%2”不在 %3 中，这一行用不上").arg(where, o.english, o.book);
+        else if (o.book.isEmpty() && std::none_of(words.cbegin(), words.cend(),
+                                                  [&](const QSet<QString> &w) { return w.contains(o.english); }))
+            problems << QStringLiteral("%1：“%2”不在任何词表中，这一行用不上").arg(where, o.english);
+    }
+    for (const QString &p : problems)
+        err << p << '\n';
+    out << QStringLiteral("%1：%2 行修订（%3 行只改一本书），%4 个问题")
+               .arg(args.positional.first())
+               .arg(table.entries.size())
+               .arg(perBook)
+               .arg(problems.size())
+        << '\n';
+    return problems.isEmpty() ? 0 : 1;
+}
+
 QString helpText()
 {
     return QStringLiteral(
@@ -697,9 +762,12 @@ QString helpText()
                "\n"
                "用法：\n"
                "  qblib build <词表> -o <词库.lib> [--title 标题] [--variant N] [--version V] [--strict] [--verbose]\n"
-               "              [--lexicon 词表,词表...]\n"
-               "      把词表转换成词库文件（标头 + 打乱存放的词条）。--lexicon 给出的词表只用来\n"
-               "      为没有音标的单词和短语查找音标，为释义放不下的词查找释义。\n"
+               "              [--lexicon 词表,词表...] [--lexicon-phonetics-first] [--overrides 修订表.tsv]\n"
+               "      把词表转换成词库文件（标头 + 打乱存放的词条）。--lexicon 给出的词表用来\n"
+               "      为没有音标的单词和短语查找音标，为释义放不下的词查找释义，并决定词的\n"
+               "      主要词性。--lexicon-phonetics-first：本词表的音标不是英音（如 uk 列其实是美音）\n"
+               "      时，单词优先用 --lexicon 词表中同一个词的音标。--overrides 给出人工审定的修订表，\n"
+               "      其中的释义和音标优先于规则。\n"
                "  qblib catalog -o <e00.lib> [--variant N] [--version V] <词库.lib>...\n"
                "      按给出的顺序把词库列入目录，书名和词数取自各词库的标头。\n"
                "  qblib add <程序文件夹> <词表> [--title 标题] [--strict] [--verbose]\n"
@@ -709,10 +777,16 @@ QString helpText()
                "      把词库还原成可编辑的 TSV（english、phonetic、chinese 三列）；打乱方式\n"
                "      默认取同一文件夹中 e00.lib 的设定。导出的 TSV 可以再交给 build 或 add。\n"
                "  qblib check <程序文件夹>\n"
-               "      检查目录、每本书和 e99.lib（长度、词数、编码、重复、音标代码），按文件\n"
-               "      和记录报告问题，并列出每本书的词数和有音标的比例。\n"
+               "      检查目录、每本书和 e99.lib（长度、词数、编码、重复、音标代码，以及书中\n"
+               "      释义的机械错误：夹杂的词性或英文、重复的词性、不成对的括号或引号、只有\n"
+               "      注释或人名的意思、悬空的分隔符、重复的意思），按文件和记录报告问题，并\n"
+               "      列出每本书的词数和有音标的比例。\n"
                "  qblib custom <程序文件夹> [--title 标题]\n"
                "      还没有 e99.lib（或它是空文件）时建立 0 词的自定义疑难词库；已有的不改动。\n"
+               "  qblib overrides-check <修订表.tsv> [--lists 词表,词表...]\n"
+               "      检查修订表的每一行（五列：english、book、chinese、phonetic、reason；释义\n"
+               "      最多 20 个 GBK 字节、有汉字、没有机械错误；音标是音标代码；有理由；同一\n"
+               "      本书不重复）；给出词表时还检查每个词在所指的书（book 为空时在任一词表）中。\n"
                "\n"
                "选项：\n"
                "  --variant N   打乱方式（默认 %1；奇偶决定位置对，须与目录一致）\n"
@@ -739,7 +813,8 @@ QString BuildReport::summary(const QString &fileName) const
         reasons += (reasons.isEmpty() ? QString() : QStringLiteral("，")) + it.key() + QLatin1Char(' ') +
                    QString::number(it.value());
     return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，短语音标由单词拼成 %8，"
-                          "单词音标取自同词的其他词条 %9，释义缩短 %10，释义取自其他词表 %11")
+                          "单词音标取自同词的其他词条 %9，释义缩短 %10，释义取自其他词表 %11，按修订表改动 %12，"
+                          "音标改用其他词表的 %13")
         .arg(fileName)
         .arg(read)
         .arg(kept)
@@ -750,7 +825,9 @@ QString BuildReport::summary(const QString &fileName) const
         .arg(composed)
         .arg(borrowed)
         .arg(shortened)
-        .arg(lentMeaning);
+        .arg(lentMeaning)
+        .arg(overridden)
+        .arg(phoneticFromOthers);
 }
 
 bool readWordList(const QString &path, WordList *list, QString *error)
@@ -854,6 +931,111 @@ bool readWordList(const QString &path, WordList *list, QString *error)
     return true;
 }
 
+const Override *OverrideTable::find(const QString &english, const QString &book) const
+{
+    const Override *general = nullptr;
+    for (const Override &o : entries) {
+        if (o.english != english)
+            continue;
+        if (o.book == book)
+            return &o;
+        if (o.book.isEmpty())
+            general = &o;
+    }
+    return general;
+}
+
+bool readOverrides(const QString &path, OverrideTable *table, QStringList *problems)
+{
+    table->fileName = QFileInfo(path).fileName();
+    table->entries.clear();
+    const int before = int(problems->size());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        problems->append(QStringLiteral("%1：无法打开（%2）").arg(path, f.errorString()));
+        return false;
+    }
+    QString text;
+    if (!decodeUtf8(f.readAll(), &text)) {
+        problems->append(QStringLiteral("%1：不是有效的 UTF-8 文本").arg(path));
+        return false;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList columns = lines.value(0).trimmed().split(QLatin1Char('\t'));
+    for (QString &c : columns)
+        c = c.trimmed().toLower();
+    const QStringList wanted{"english", "book", "chinese", "phonetic", "reason"};
+    if (columns != wanted) {
+        problems->append(
+            QStringLiteral("%1:1：第一行应是列名 english、book、chinese、phonetic、reason（以制表符分隔）").arg(path));
+        return false;
+    }
+    static const QRegularExpression bookName(QStringLiteral("^[a-z0-9_-]+$"));
+    QHash<QString, int> seen;
+    for (int i = 1; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int lineNo = i + 1;
+        const auto problem = [&](const QString &why) {
+            problems->append(QStringLiteral("%1:%2：%3").arg(path).arg(lineNo).arg(why));
+        };
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != wanted.size()) {
+            problem(
+                QStringLiteral("有 %1 列，应有 5 列（english、book、chinese、phonetic、reason）").arg(fields.size()));
+            continue;
+        }
+        Override o;
+        o.line = lineNo;
+        o.english = fields.at(0).trimmed();
+        o.book = fields.at(1).trimmed();
+        o.chinese = fields.at(2).trimmed();
+        o.phonetic = fields.at(3).trimmed();
+        o.reason = fields.at(4).trimmed();
+        const wordconvert::EnglishResult en = wordconvert::convertEnglish(o.english);
+        if (en.text.isEmpty() || en.text != o.english)
+            problem(QStringLiteral("英文“%1”不能作词条：%2")
+                        .arg(o.english, en.problem.isEmpty() ? QStringLiteral("应去掉多余空格") : en.problem));
+        if (!o.book.isEmpty() && !bookName.match(o.book).hasMatch())
+            problem(QStringLiteral("书“%1”应是词表文件名（不带 .tsv，如 junior），或留空表示所有书").arg(o.book));
+        if (o.chinese.isEmpty() && o.phonetic.isEmpty())
+            problem(QStringLiteral("“%1”的释义和音标都是空的").arg(o.english));
+        if (!o.chinese.isEmpty()) {
+            if (!gbk::representable(o.chinese))
+                problem(QStringLiteral("释义“%1”含有 GBK 无法表示的字符").arg(o.chinese));
+            else if (gbk::length(o.chinese) > wordconvert::FieldBytes)
+                problem(QStringLiteral("释义“%1”有 %2 字节，超过 %3 字节")
+                            .arg(o.chinese)
+                            .arg(gbk::length(o.chinese))
+                            .arg(wordconvert::FieldBytes));
+            if (!wordconvert::hasChinese(o.chinese))
+                problem(QStringLiteral("释义“%1”中没有汉字").arg(o.chinese));
+            for (const QString &finding : wordconvert::meaningFindings(o.chinese))
+                problem(QStringLiteral("释义“%1”：%2").arg(o.chinese, finding));
+        }
+        if (!o.phonetic.isEmpty()) {
+            const wordconvert::PhoneticResult ph = wordconvert::checkPhoneticCode(o.phonetic);
+            if (ph.code.isEmpty())
+                problem(ph.note);
+        }
+        if (o.reason.isEmpty())
+            problem(QStringLiteral("“%1”没有写理由").arg(o.english));
+        const QString key = o.english + QLatin1Char('\t') + o.book;
+        if (seen.contains(key))
+            problem(QStringLiteral("“%1”%2已在第 %3 行修订过")
+                        .arg(o.english, o.book.isEmpty() ? QString() : QStringLiteral("（%1）").arg(o.book))
+                        .arg(seen.value(key)));
+        seen.insert(key, lineNo);
+        table->entries.append(o);
+    }
+    return problems->size() == before;
+}
+
 namespace {
 
 bool allCapitals(const QString &word)
@@ -874,30 +1056,42 @@ bool allCapitals(const QString &word)
 class Lender
 {
 public:
-    Lender(const WordList &list, const QList<WordList> &lexicon)
-    {
-        add(list);
-        for (const WordList &other : lexicon)
-            add(other);
-        ownCount_ = int(list.entries.size());
+  Lender(const WordList &list, const QList<WordList> &lexicon, const OverrideTable &overrides) : overrides_(overrides)
+  {
+      add(list);
+      for (const WordList &other : lexicon)
+          add(other);
+      ownCount_ = int(list.entries.size());
     }
 
     // The converted transcription of entry index of the list being built.
     wordconvert::PhoneticResult phonetic(qsizetype index) { return convert(int(index)); }
 
-    QString code(const QString &word)
+    QString code(const QString &word, bool othersOnly = false)
     {
         for (int i : exact_.value(word)) {
+            if (othersOnly && entries_.at(i).book == entries_.first().book)
+                continue;
             if (const QString c = convert(i).code; !c.isEmpty())
                 return c;
         }
         if (allCapitals(word))
             return {};
         for (int i : lowered_.value(word.toLower())) {
+            if (othersOnly && entries_.at(i).book == entries_.first().book)
+                continue;
             if (const QString c = convert(i).code; !c.isEmpty())
                 return c;
         }
         return {};
+    }
+
+    // True when a reviewed transcription is given for entry index.
+    bool phoneticOverridden(qsizetype index) const
+    {
+        const Item &item = entries_.at(int(index));
+        const Override *o = overrides_.find(item.entry->english.simplified(), item.book);
+        return o && !o->phonetic.isEmpty();
     }
 
     QString meaning(const QString &english)
@@ -953,6 +1147,7 @@ private:
     {
         const WordListEntry *entry;
         bool hasCode;
+        QString book;
     };
 
     void add(const WordList &list)
@@ -960,7 +1155,7 @@ private:
         for (const WordListEntry &e : list.entries) {
             const QString key = e.english.simplified();
             const int i = int(entries_.size());
-            entries_.append({&e, list.hasPhoneticCode});
+            entries_.append({&e, list.hasPhoneticCode, QFileInfo(list.fileName).completeBaseName()});
             exact_[key].append(i);
             if (!allCapitals(key))
                 lowered_[key.toLower()].append(i);
@@ -972,12 +1167,20 @@ private:
         auto it = converted_.find(i);
         if (it == converted_.end()) {
             const Item &item = entries_.at(i);
+            // A reviewed transcription wins, also where it is lent.
+            const Override *o = overrides_.find(item.entry->english.simplified(), item.book);
+            if (o && !o->phonetic.isEmpty()) {
+                wordconvert::PhoneticResult r;
+                r.code = o->phonetic;
+                return *converted_.insert(i, r);
+            }
             it = converted_.insert(i, item.hasCode ? wordconvert::checkPhoneticCode(item.entry->phonetic)
                                                    : wordconvert::convertPhonetic(item.entry->uk, item.entry->us));
         }
         return *it;
     }
 
+    const OverrideTable &overrides_;
     QList<Item> entries_;
     int ownCount_ = 0;
     QHash<QString, QList<int>> exact_;
@@ -998,7 +1201,8 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         *error = QStringLiteral("书名“%1”应为 1 到 40 个 GBK 字节").arg(options.title);
         return false;
     }
-    Lender lender(list, options.lexicon);
+    Lender lender(list, options.lexicon, options.overrides);
+    const QString book = QFileInfo(list.fileName).completeBaseName();
     QHash<QString, int> seen;
     for (qsizetype index = 0; index < list.entries.size(); ++index) {
         const WordListEntry &e = list.entries.at(index);
@@ -1019,7 +1223,20 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         }
         wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese, lender.options(en.text));
         bool meaningLent = false;
-        if (zh.text.isEmpty()) {
+        const Override *override = options.overrides.find(en.text, book);
+        bool meaningOverridden = false;
+        if (override && !override->chinese.isEmpty()) {
+            if (zh.text != override->chinese) {
+                ++report->overridden;
+                meaningOverridden = true;
+                report->notes << QStringLiteral("%1：“%2”释义“%3”按修订表第 %4 行改为“%5”")
+                                     .arg(where, en.text, zh.text)
+                                     .arg(override->line)
+                                     .arg(override->chinese);
+            }
+            zh.text = override->chinese;
+            zh.shortened = false;
+        } else if (zh.text.isEmpty()) {
             const QString lent = lender.meaning(en.text);
             if (lent.isEmpty()) {
                 skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
@@ -1031,6 +1248,28 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             meaningLent = true;
         }
         wordconvert::PhoneticResult ph = lender.phonetic(index);
+        // A list whose transcriptions are not the British ones (an American
+        // "uk" column) takes the word's from the other lists where they have one.
+        if (options.othersPhoneticsFirst && !lender.phoneticOverridden(index)) {
+            if (const QString lent = lender.code(en.text, true); !lent.isEmpty()) {
+                if (lent != ph.code)
+                    ++report->phoneticFromOthers;
+                ph = {};
+                ph.code = lent;
+            }
+        }
+        if (override && !override->phonetic.isEmpty()) {
+            const wordconvert::PhoneticResult own = list.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
+                                                                         : wordconvert::convertPhonetic(e.uk, e.us);
+            if (own.code != override->phonetic) {
+                if (!meaningOverridden)
+                    ++report->overridden;
+                report->notes << QStringLiteral("%1：“%2”音标“%3”按修订表第 %4 行改为“%5”")
+                                     .arg(where, en.text, own.code)
+                                     .arg(override->line)
+                                     .arg(override->phonetic);
+            }
+        }
         if (ph.code.isEmpty() && !list.hasPhoneticCode) {
             if (en.text.contains(QLatin1Char(' '))) {
                 // A phrase without a transcription of its own: its words'
@@ -1074,6 +1313,12 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         library->words.append(UnscrambleWord(plain, options.scrambleVariant));
         ++report->kept;
     }
+    for (const Override &o : options.overrides.entries)
+        if (o.book == book && !seen.contains(o.english))
+            report->unusedOverrides << QStringLiteral("%1:%2：“%3”不在 %4 中，这一行没有用上")
+                                           .arg(options.overrides.fileName)
+                                           .arg(o.line)
+                                           .arg(o.english, list.fileName);
     if (options.strict && report->skippedCount() > 0) {
         *error = QStringLiteral("%1：有 %2 个词条无法收录（--strict），未写出文件")
                      .arg(list.fileName)
@@ -1118,6 +1363,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return cmdCheck(rest, out, err);
     if (command == QLatin1String("custom"))
         return cmdCustom(rest, out, err);
+    if (command == QLatin1String("overrides-check"))
+        return cmdOverridesCheck(rest, out, err);
     err << QStringLiteral("不认识的命令 %1；qblib --help 列出所有命令").arg(command) << '\n';
     return 2;
 }

@@ -41,6 +41,31 @@ struct WordList
 // On bad input returns false with *error naming the file, the line and why.
 bool readWordList(const QString &path, WordList *list, QString *error);
 
+// Hand-reviewed meanings and transcriptions that replace what the rules make
+// of a list: a UTF-8 TSV with the columns english, book, chinese, phonetic and
+// reason. An empty book means every book; a book's own line comes before one
+// for every book. An empty chinese or phonetic keeps what the rules make.
+struct Override {
+    int line = 0;
+    QString english;
+    QString book;     // a list's name without .tsv ("junior"), or empty for every book
+    QString chinese;  // the stored meaning, as it will show
+    QString phonetic; // the phonetic code ("it", "ti'n5siti"), not IPA
+    QString reason;
+};
+
+struct OverrideTable {
+    QString fileName;
+    QList<Override> entries;
+    const Override *find(const QString &english, const QString &book) const;
+};
+
+// Reads an override table; returns false with *problems naming the file, the
+// line and why for every line that is not sound (format, a meaning over 20 GBK
+// bytes or without Chinese or with a mechanical fault, a phonetic that is not
+// a code, a word given twice for one book, no reason).
+bool readOverrides(const QString &path, OverrideTable *table, QStringList *problems);
+
 struct BuildReport
 {
     int read = 0;
@@ -51,10 +76,13 @@ struct BuildReport
     int borrowed = 0;       // words given the transcription of the same word elsewhere
     int shortened = 0;
     int lentMeaning = 0;    // meanings that did not fit, taken from a lexicon list
+    int overridden = 0;     // records a line of the override table changed
+    int phoneticFromOthers = 0; // transcriptions taken from the lexicon lists before the list's own
     int transliterated = 0;
     QMap<QString, int> skipReasons;  // kind of reason → count
     QStringList skipped;             // "file:line: reason"
     QStringList notes;               // blank phonetics, shortened meanings
+    QStringList unusedOverrides;     // lines for this book naming a word it does not hold
     int skippedCount() const { return int(skipped.size()); }
     QString summary(const QString &fileName) const;
 };
@@ -65,9 +93,14 @@ struct BookOptions
     float version = DefaultVersion;
     qint32 scrambleVariant = DefaultScrambleVariant;
     bool strict = false;    // any entry that cannot be kept fails the build
+    // The list's own transcriptions are not British (an American "uk"
+    // column): a word takes the lexicon lists' where they have one.
+    bool othersPhoneticsFirst = false;
     // Further lists that lend transcriptions to words and phrases of this one
     // that have none, and meanings where a word's own cannot be stored.
     QList<WordList> lexicon;
+    // Hand-reviewed meanings and transcriptions that win over the rules.
+    OverrideTable overrides;
 };
 
 // Converts a word list into a word library with scrambled records.

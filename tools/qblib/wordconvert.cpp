@@ -3,8 +3,8 @@
 #include "data/fixedtext.h"
 
 #include <QHash>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -527,7 +527,12 @@ Meaning cleanMeaning(const QString &raw)
     // A field label ("[化学]分子") marks the main sense as often as a side one,
     // so only a rare register or a capitalised form ("[M-]水星") yields.
     m.marked = rare.match(raw).hasMatch() || capitalForm.match(raw).hasMatch();
+    static const QRegularExpression emptySynonym(QStringLiteral("([，,、])(?:\\s*[，,、])+"));
     QString s = QString(raw).remove(englishNote).remove(crossReference).remove(inflection);
+    s.replace(emptySynonym, QStringLiteral("\\1"));
+    // A quotation mark without its partner is a leftover of the list's quoting.
+    if (s.count(QChar(0x201C)) != s.count(QChar(0x201D)))
+        s.remove(QChar(0x201C)).remove(QChar(0x201D));
     if (const auto t = trailingMark.match(s);
         t.hasMatch() && isPosWord(t.captured(0).trimmed().remove(QLatin1Char('.'))))
         s.truncate(t.capturedStart());
@@ -639,8 +644,9 @@ QStringList shortForms(const QString &plain)
 {
     QStringList forms{plain};
     const QList<qsizetype> cuts = boundaries(plain, QStringLiteral("，,"));
+    static const QRegularExpression trailing(QStringLiteral("[\\s，,、]+$"));
     for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
-        forms << plain.left(*it).trimmed();
+        forms << plain.left(*it).remove(trailing);
     const QStringList clauses = splitOutside(plain, QStringLiteral("，,"));
     for (const QString &c : clauses.mid(1))
         forms << c;
@@ -806,42 +812,141 @@ ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options
     return done(render(all, chosen));
 }
 
+QStringList meaningFindings(const QString &meaning)
+{
+    QStringList out;
+    static const QRegularExpression markRe(QStringLiteral("(?:^|(?<=\\s))([A-Za-z]+(?:&[A-Za-z]+)*)\\.(?=\\s|$)"));
+    // Part-of-speech marks: where they stand, and what each sense holds.
+    struct Part {
+        QString mark;
+        QString text;
+    };
+    QList<Part> parts;
+    QList<std::pair<qsizetype, qsizetype>> markSpans;
+    qsizetype from = 0;
+    QString mark;
+    for (auto it = markRe.globalMatch(meaning); it.hasNext();) {
+        const auto m = it.next();
+        parts.append({mark, meaning.mid(from, m.capturedStart() - from).trimmed()});
+        markSpans.append({m.capturedStart(), m.capturedEnd()});
+        mark = m.captured(1);
+        from = m.capturedEnd();
+    }
+    parts.append({mark, meaning.mid(from).trimmed()});
+    if (parts.first().text.isEmpty())
+        parts.removeFirst();
+
+    QSet<QString> marks;
+    for (int i = 0; i < parts.size(); ++i) {
+        const Part &p = parts[i];
+        if (!p.mark.isEmpty()) {
+            const QStringList elements = p.mark.split(QLatin1Char('&'));
+            if (QSet<QString>(elements.cbegin(), elements.cend()).size() != elements.size())
+                out << QStringLiteral("词性“%1.”中有重复的部分").arg(p.mark);
+            if (marks.contains(p.mark))
+                out << QStringLiteral("词性“%1.”出现两次").arg(p.mark);
+            marks.insert(p.mark);
+        }
+        if (p.text.isEmpty()) {
+            out << QStringLiteral("词性“%1.”后面没有意思").arg(p.mark);
+            continue;
+        }
+        static const QRegularExpression leading(QStringLiteral("^[，,、；;：:]|[，,、；;：:]$"));
+        if (leading.match(p.text).hasMatch())
+            out << QStringLiteral("“%1”以分隔符开头或结尾").arg(p.text);
+        QSet<QString> seen;
+        for (const QString &one : splitOutside(p.text, QStringLiteral("；;"))) {
+            const QString plain = withoutNotes(one);
+            if (!hasChinese(plain))
+                out << QStringLiteral("意思“%1”只有注释，没有汉字").arg(one);
+            else if (isNameNote(one))
+                out << QStringLiteral("意思“%1”只是人名注释").arg(one);
+            if (seen.contains(plain))
+                out << QStringLiteral("意思“%1”在同一词性下出现两次").arg(one);
+            seen.insert(plain);
+        }
+    }
+
+    // Latin letters outside the marks: a lettered term (X光, 卡拉OK, T-恤,
+    // v形, 字母A) is fine; a part of speech glued to a meaning or an English
+    // word is not.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]+"));
+    for (auto it = latin.globalMatch(meaning); it.hasNext();) {
+        const auto m = it.next();
+        const qsizetype at = m.capturedStart(), end = m.capturedEnd();
+        if (std::any_of(markSpans.cbegin(), markSpans.cend(),
+                        [&](const auto &span) { return at >= span.first && end <= span.second; }))
+            continue;
+        const QString word = m.captured(0);
+        const QChar before = at > 0 ? meaning.at(at - 1) : QChar();
+        const QChar after = end < meaning.size() ? meaning.at(end) : QChar();
+        const QChar afterHyphen = after == QLatin1Char('-') && end + 1 < meaning.size() ? meaning.at(end + 1) : QChar();
+        const bool capitals = word == word.toUpper() && word.size() <= 4;
+        const bool lettered = (capitals && (isHan(before) || isHan(after) || isHan(afterHyphen))) ||
+                              (word.size() == 1 && (after == QChar(0x5F62) || after == QChar(0x5B57))) ||
+                              (word.size() == 1 && meaning.mid(0, at).endsWith(QStringLiteral("字母")));
+        if (lettered)
+            continue;
+        out << (isPosWord(word.toLower()) ? QStringLiteral("意思中夹着词性“%1”").arg(word)
+                                          : QStringLiteral("意思中夹着英文“%1”").arg(word));
+    }
+
+    // Brackets and quotation marks in pairs, in order.
+    static const QList<std::pair<QChar, QChar>> pairs{
+        {QLatin1Char('('), QLatin1Char(')')}, {QChar(0xFF08), QChar(0xFF09)}, {QLatin1Char('['), QLatin1Char(']')},
+        {QChar(0x3010), QChar(0x3011)},       {QChar(0x3014), QChar(0x3015)}, {QLatin1Char('<'), QLatin1Char('>')},
+        {QChar(0x300A), QChar(0x300B)},       {QChar(0x201C), QChar(0x201D)}, {QChar(0x2018), QChar(0x2019)},
+        {QChar(0x3008), QChar(0x3009)}};
+    for (const auto &[open, close] : pairs) {
+        int depth = 0;
+        bool bad = false;
+        for (const QChar c : meaning) {
+            if (c == open)
+                ++depth;
+            else if (c == close && --depth < 0)
+                bad = true;
+        }
+        if (bad || depth != 0)
+            out << QStringLiteral("“%1%2”不成对").arg(open, close);
+    }
+    return out;
+}
+
 QString rulesText()
 {
-    return QStringLiteral(
-        "转换规则（每个字段最多 20 个 GBK 字节）：\n"
-        "  英文：去掉首尾空格，连续空格并成一个；GBK 无法表示的带调字母去掉附加符号\n"
-        "        （façade → facade）；超过 20 字节或为空的词条报告后跳过；同一词库中\n"
-        "        重复的英文（区分大小写）只保留第一个。\n"
-        "  音标：取 uk 列，uk 为空或无法转换时取 us 列；列名为 phonetic 时按现成的\n"
-        "        音标代码收下（可见 ASCII 字符，无空格，最多 20 个）。IPA 对照：\n"
-        "          ɑ→1  ʌ→2  ə→3  ɛ→4  æ→5  ɔ→6  ʃ→7  ð→8  ŋ→9  θ→0  ʒ→=\n"
-        "          ɒ→6  ɜ→3  ǝ→3  ε→4  ɚ→3r  ɝ→3:r  ʤ→d=  ʧ→t7\n"
-        "          ɪ→i  ʊ→u  ɡ→g  ɹ→r  ʳ→r  ː→:  ˈ ‘ ’ '→'  ˌ 及词中的 ,→;（显示为“,”）\n"
-        "          a–z 原样保留；音节分隔点 . 去掉；\n"
-        "          短语中词与词之间的空格→-（空格会结束音标）。\n"
-        "        只取第一种读法（以 ; ； ， / 或“, ”“,-”分隔）；[ ] 与 / / 外框去掉；\n"
-        "        括号中的说明（for v.、also 等）去掉；括号中的可省读音（如 (ə)）照读，\n"
-        "        去掉括号，太长时省去；词尾的连读 (r) 省去。只给出部分读音（以 - 开头\n"
-        "        或结尾）、含有无法转换的字符或超过 20 个字符时音标留空，绝不截断。\n"
-        "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
-        "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
-        "        单词都有音标，就用 - 连起各词的音标。\n"
-        "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸，粘连的 a、ad\n"
-        "        即 adj.、adv.），悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；同一词性\n"
-        "        只出现一次；去掉人名注释（(Borrow)人名）、同形缩写的 abbr. 义项（单词本身是\n"
-        "        大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于humor））、\n"
-        "        只有注释的意思和重复的意思。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
-        "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
-        "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
-        "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
-        "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词），再给它们补回\n"
-        "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
-        "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
-        "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
-        "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"
-        "        不下时取同一个词在\n"
-        "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。\n");
+    return QStringLiteral("转换规则（每个字段最多 20 个 GBK 字节）：\n"
+                          "  英文：去掉首尾空格，连续空格并成一个；GBK 无法表示的带调字母去掉附加符号\n"
+                          "        （façade → facade）；超过 20 字节或为空的词条报告后跳过；同一词库中\n"
+                          "        重复的英文（区分大小写）只保留第一个。\n"
+                          "  音标：取 uk 列，uk 为空或无法转换时取 us 列；列名为 phonetic 时按现成的\n"
+                          "        音标代码收下（可见 ASCII 字符，无空格，最多 20 个）。IPA 对照：\n"
+                          "          ɑ→1  ʌ→2  ə→3  ɛ→4  æ→5  ɔ→6  ʃ→7  ð→8  ŋ→9  θ→0  ʒ→=\n"
+                          "          ɒ→6  ɜ→3  ǝ→3  ε→4  ɚ→3r  ɝ→3:r  ʤ→d=  ʧ→t7\n"
+                          "          ɪ→i  ʊ→u  ɡ→g  ɹ→r  ʳ→r  ː→:  ˈ ‘ ’ '→'  ˌ 及词中的 ,→;（显示为“,”）\n"
+                          "          a–z 原样保留；音节分隔点 . 去掉；\n"
+                          "          短语中词与词之间的空格→-（空格会结束音标）。\n"
+                          "        只取第一种读法（以 ; ； ， / 或“, ”“,-”分隔）；[ ] 与 / / 外框去掉；\n"
+                          "        括号中的说明（for v.、also 等）去掉；括号中的可省读音（如 (ə)）照读，\n"
+                          "        去掉括号，太长时省去；词尾的连读 (r) 省去。只给出部分读音（以 - 开头\n"
+                          "        或结尾）、含有无法转换的字符或超过 20 个字符时音标留空，绝不截断。\n"
+                          "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
+                          "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
+                          "        单词都有音标，就用 - 连起各词的音标。\n"
+                          "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸，粘连的 a、ad\n"
+                          "        即 adj.、adv.），悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；同一词性\n"
+                          "        只出现一次；去掉人名注释（(Borrow)人名）、同形缩写的 abbr. 义项（单词本身是\n"
+                          "        大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于humor））、\n"
+                          "        只有注释的意思和重复的意思。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
+                          "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
+                          "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
+                          "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
+                          "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词），再给它们补回\n"
+                          "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
+                          "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
+                          "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
+                          "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"
+                          "        不下时取同一个词在\n"
+                          "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。\n");
 }
 
 } // namespace wordconvert

@@ -44,10 +44,9 @@ struct ChineseResult
     QString problem;
 };
 
-struct ChineseOptions
-{
-    QString english;    // the headword: an abbreviation keeps its abbr. sense
-    QString mainPos;    // the part of speech to show first ("n", "v", "prep"…), if known
+struct ChineseOptions {
+    QString english; // the headword: an abbreviation keeps its abbr. sense
+    QString mainPos; // the part of speech to show first ("n", "v", "prep"…), if known
 };
 
 // The meaning a learner needs from a full gloss, in 20 GBK bytes: the whole
@@ -63,6 +62,13 @@ QStringList partsOfSpeech(const QString &gloss, const QString &english);
 
 // True when the text holds at least one Chinese character.
 bool hasChinese(const QString &text);
+
+// What is certainly wrong with a stored meaning, one line each: a stray or
+// doubled part-of-speech mark, Latin letters that are neither a mark nor a
+// lettered term (X光, T恤, 卡拉OK, v形), an unbalanced bracket or quotation
+// mark, a meaning that is only a note or a name placeholder, a dangling
+// separator, a meaning given twice. Empty when the meaning is sound.
+QStringList meaningFindings(const QString &meaning);
 
 // Replaces characters GBK cannot hold by close equivalents (⋯ → …, letters
 // lose their accents). Characters without an equivalent stay as they are.
