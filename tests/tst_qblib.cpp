@@ -115,8 +115,13 @@ private slots:
         QTest::addRow("more meanings while they fit") << "v. 加；添 n. 加法；加号；和"
                                                       << "v. 加；添 n. 加法" << true;
         QTest::addRow("a meaning that does not fit is skipped")
-            << "v. 节约使用（或管理） n. 在某一方面特别节约的人；丈夫"
-            << "v. 节约使用 n. 丈夫" << true;
+            << "v. 加；在某一方面特别节约地使用；添 n. 加法" << "v. 加；添 n. 加法" << true;
+        QTest::addRow("another part of speech shows its first meaning or waits")
+            << "adj. 专利的；新奇的 n. 专利权；执照" << "adj. 专利的；新奇的" << true;
+        QTest::addRow("a field-labelled other part of speech waits")
+            << "v. 后悔；忏悔 adj. [植]匍匐生根的" << "v. 后悔；忏悔" << true;
+        QTest::addRow("a meaning shown already does not count as first")
+            << "n. 计划；平面图 v. 计划；设计" << "n. 计划 v. 设计" << true;
         QTest::addRow("second part of speech fits") << "v. 加 n. 加法；加数" << "v. 加 n. 加法；加数" << false;
         QTest::addRow("notes go before the part of speech")
             << "n. [医]整形外科,整形术" << "n. 整形外科,整形术" << true;

@@ -473,6 +473,7 @@ QString repairMarks(const QString &gloss)
 }
 
 struct Meaning {
+    QString raw;     // as the list gives it
     QString source;      // as the list gives it, less English notes and cross-references
     QString full;        // without field labels ("[计]") and origin notes ("<法>")
     QString plain;       // without any note
@@ -735,9 +736,20 @@ ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options
         shown.insert(form);
         return true;
     };
+    // The main part of speech may show a later meaning when its first does
+    // not fit; another part of speech shows its first meaning or waits, and
+    // one whose first meaning is field-labelled waits too ("repent … adj.
+    // [植]匍匐生根的" is another word's).
+    static const QRegularExpression label(QStringLiteral("^\\s*(\\[[^\\[\\]]*\\]|【[^【】]*】)"));
     for (int si = 0; si < all.size(); ++si) {
         const Sense &sense = all[si];
-        for (int mi = 0; mi < sense.meanings.size() && chosen[si].isEmpty(); ++mi) {
+        if (si > 0 && label.match(sense.meanings.first().raw).hasMatch())
+            continue;
+        int tried = 0; // meanings tried that are not shown already
+        for (int mi = 0; mi < sense.meanings.size() && chosen[si].isEmpty() && (si == 0 || tried == 0); ++mi) {
+            if (shown.contains(sense.meanings[mi].plain))
+                continue;
+            ++tried;
             next[si] = mi + 1;
             QStringList forms = shortForms(sense.meanings[mi].plain);
             // Shortest head first: the near-synonyms come back below.
@@ -794,6 +806,21 @@ ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options
             more = true;
             if (tryAdd(si, all[si].meanings[mi].plain))
                 used[si] << mi;
+        }
+    }
+
+    // A part of speech that waited shows its first meaning where it fits.
+    for (int si = 1; si < all.size(); ++si) {
+        if (!chosen[si].isEmpty())
+            continue;
+        QStringList forms = shortForms(all[si].meanings.first().plain);
+        std::stable_sort(forms.begin(), forms.end(),
+                         [](const QString &a, const QString &b) { return gbk::length(a) < gbk::length(b); });
+        for (const QString &form : forms) {
+            if (tryAdd(si, form)) {
+                used[si] << 0;
+                break;
+            }
         }
     }
 
@@ -940,7 +967,9 @@ QString rulesText()
                           "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
                           "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
                           "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
-                          "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词），再给它们补回\n"
+                          "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词；主要词性放不下\n"
+        "        时可取后面的意思，其他词性只取第一个未出现过的意思，以领域标注开头或放不下\n"
+        "        的词性等到最后再试），再给它们补回\n"
                           "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
                           "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
                           "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
