@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     services().messages = &messages;
     services().sound = &sound;
     services().clock = &clock;
-    QtSpeaker speech; // one speech engine for the whole program
+    // One voice for the whole program, opened with the first word spoken.
+    SynthSpeaker speech(voiceName(chooseVoice(QCoreApplication::arguments(), qEnvironmentVariable("QUILLBAY_VOICE"))));
     services().speech = &speech;
 
     session().ProgramFolder = QCoreApplication::applicationDirPath();

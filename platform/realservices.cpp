@@ -1,19 +1,17 @@
 #include "realservices.h"
 
+#include "audioout.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QtEndian>
 #include <QMessageBox>
-#include <QSoundEffect>
 #include <QTime>
 #include <QTimer>
-#include <QUrl>
+#include <QtEndian>
 
 bool QtMessagePresenter::show(const MessageBoxRequest &request)
 {
@@ -71,10 +69,10 @@ int wavDurationMs(const QString &path)
 
 struct QtSoundPlayer::Impl
 {
-    // One loaded effect per file, so a sound heard again starts at once.
-    QHash<QString, QSoundEffect *> effects;
-    QSoundEffect *current = nullptr;
-    QObject owner;
+    OnceLog log{QStringLiteral("Sound")};
+    PcmOutput output{&log};
+    // Each file is read once, so a sound heard again starts at once.
+    QHash<QString, PcmSound> sounds;
 };
 
 QtSoundPlayer::QtSoundPlayer() : d(std::make_unique<Impl>()) {}
@@ -82,62 +80,33 @@ QtSoundPlayer::~QtSoundPlayer() = default;
 
 void QtSoundPlayer::play(const QString &path, int flags)
 {
-    if (d->current)
-        d->current->stop();
-    d->current = nullptr;
+    d->output.stop();
     if (!QFileInfo::exists(path))
         return;
-    const bool haveOutput = !QMediaDevices::audioOutputs().isEmpty();
-    QSoundEffect *effect = nullptr;
-    if (haveOutput) {
-        QSoundEffect *&cached = d->effects[path];
-        if (!cached) {
-            cached = new QSoundEffect(&d->owner);
-            cached->setSource(QUrl::fromLocalFile(path));
-        }
-        effect = cached;
-        d->current = effect;
+    auto it = d->sounds.constFind(path);
+    if (it == d->sounds.constEnd()) {
+        QString why;
+        it = d->sounds.insert(path, readWavFile(path, &why));
+        if (!it->isValid())
+            d->log.warn(why, why);
     }
-
-    if (flags != 0) {
-        if (!effect)
-            return;
-        // Asynchronous: start now, or as soon as the file has loaded.
-        if (effect->status() == QSoundEffect::Ready)
-            effect->play();
-        else
-            QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-                if (effect->status() == QSoundEffect::Ready)
-                    effect->play();
-            }, Qt::SingleShotConnection);
+    const PcmSound &sound = *it;
+    QString why;
+    const bool playing = sound.isValid() && d->output.play(sound, &why);
+    if (sound.isValid() && !playing)
+        d->log.warn(why, why);
+    if (flags != 0)
         return;
-    }
 
     // Synchronous: the caller holds the screen for the length of the sound,
-    // so wait that long even when there is nothing to play it on, and never
-    // much longer when the device stalls.
-    const int length = wavDurationMs(path);
+    // so wait that long even when there is nothing to play it on, and for
+    // what the output's buffer still holds, so that the next sound does not
+    // cut off this one's end.
+    const int length = sound.isValid() ? sound.durationMs() : wavDurationMs(path);
     if (length < 0)
         return;
+    const int hold = length + (playing ? qBound(0, d->output.bufferMs(), 500) : 0);
     QEventLoop loop;
-    bool finished = false;
-    auto finish = [&] {
-        finished = true;
-        loop.quit();
-    };
-    QTimer::singleShot(length + (effect ? 300 : 0), &loop, finish);
-    if (effect) {
-        auto startWhenReady = [effect] {
-            if (effect->status() == QSoundEffect::Ready && !effect->isPlaying())
-                effect->play();
-        };
-        QObject::connect(effect, &QSoundEffect::statusChanged, &loop, startWhenReady);
-        QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
-            if (!effect->isPlaying())
-                finish();
-        });
-        startWhenReady();
-    }
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer::singleShot(qMax(hold, 1), &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -25,8 +25,9 @@ public:
 // the file is not WAV data that can be measured.
 int wavDurationMs(const QString &path);
 
-// WAV playback through Qt Multimedia. A synchronous sound holds the caller
-// for the sound's length, also where no audio output exists.
+// WAV playback through Qt Multimedia's default audio output (PcmOutput). A
+// synchronous sound holds the caller for the sound's length, also where no
+// audio output exists. Failures are silent to the user and logged once.
 class QtSoundPlayer : public SoundPlayer
 {
 public:

@@ -1,10 +1,11 @@
 #include "speech.h"
 
-#include <QLocale>
-#include <QTextToSpeech>
-#include <QVoice>
+#include "audioout.h"
+#include "synth.h"
 
-#include <memory>
+#include <QThread>
+
+#include <atomic>
 
 void speak(const QString &text)
 {
@@ -12,63 +13,154 @@ void speak(const QString &text)
         services().speech->speak(text);
 }
 
+QString voiceName(VoiceChoice choice)
+{
+    // British: eSpeak NG's Received Pronunciation, the accent of the books'
+    // British transcriptions, with its Klatt-synthesiser variant "edward",
+    // which a recogniser understands far better than the default formant
+    // voice, at 150 words a minute for learners. American: flite's "rms", the
+    // best understood of the American voices. scripts/measure-voices.sh
+    // measures them.
+    switch (choice) {
+    case VoiceChoice::British: return QStringLiteral("espeak-ng/en-gb-x-rp+edward@150");
+    case VoiceChoice::American: return QStringLiteral("flite/rms");
+    }
+    return {};
+}
+
+VoiceChoice chooseVoice(const QStringList &arguments, const QString &environment)
+{
+    QString wanted = environment;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--voice") && i + 1 < arguments.size())
+            wanted = arguments[++i];
+        else if (a.startsWith(QLatin1String("--voice=")))
+            wanted = a.mid(8);
+    }
+    wanted = wanted.trimmed().toLower();
+    if (wanted == QLatin1String("american") || wanted == QLatin1String("us"))
+        return VoiceChoice::American;
+    if (!wanted.isEmpty() && wanted != QLatin1String("british") && wanted != QLatin1String("gb") &&
+        wanted != QLatin1String("uk"))
+        qWarning("Unknown voice \"%s\" (british or american): speaking British English", qPrintable(wanted));
+    return VoiceChoice::British;
+}
+
 namespace {
 
-// Picks an English locale and voice when the engine offers one; otherwise the
-// engine keeps its default.
-void chooseEnglish(QTextToSpeech *tts)
+// Lives on the speech thread: opens the voice on the first text and turns
+// texts into samples there.
+class SpeechWorker : public QObject
 {
-    const QList<QLocale> locales = tts->availableLocales();
-    for (const QLocale &l : locales) {
-        if (l.language() == QLocale::English) {
-            tts->setLocale(l);
-            break;
+public:
+    SpeechWorker(const QString &voice, std::atomic<quint64> *latest) : m_voice(voice), m_latest(latest) {}
+
+    // Synthesises text unless a newer one is waiting. Returns false with
+    // *error set when the voice cannot be opened.
+    bool synthesize(quint64 id, const QString &text, SpeechPcm *pcm, QString *error)
+    {
+        if (id != m_latest->load())
+            return true; // superseded before it was said
+        if (!m_synth && !m_failed) {
+            m_synth = openSynthesizer(m_voice, &m_error);
+            m_failed = !m_synth;
         }
-    }
-    const QList<QVoice> voices = tts->availableVoices();
-    for (const QVoice &v : voices) {
-        if (v.locale().language() == QLocale::English) {
-            tts->setVoice(v);
-            break;
+        if (!m_synth) {
+            *error = m_error;
+            return false;
         }
+        *pcm = m_synth->synthesize(text);
+        return true;
     }
-}
+
+private:
+    QString m_voice;
+    std::atomic<quint64> *m_latest;
+    std::unique_ptr<Synthesizer> m_synth;
+    bool m_failed = false;
+    QString m_error;
+};
 
 } // namespace
 
-QtSpeaker::QtSpeaker()
+struct SynthSpeaker::Impl
 {
-    const QStringList engines = QTextToSpeech::availableEngines();
-    if (engines.contains(QStringLiteral("flite")))
-        m_tts = new QTextToSpeech(QStringLiteral("flite"));
-    else if (!engines.isEmpty())
-        m_tts = new QTextToSpeech();
-    if (!m_tts)
-        return;
-    // Some engines finish starting after construction: pick the voice once
-    // the engine is ready.
-    if (m_tts->state() == QTextToSpeech::Ready) {
-        chooseEnglish(m_tts);
-    } else {
-        auto chosen = std::make_shared<bool>(false);
-        QObject::connect(m_tts, &QTextToSpeech::stateChanged, m_tts, [tts = m_tts, chosen](QTextToSpeech::State state) {
-            if (state == QTextToSpeech::Ready && !*chosen) {
-                *chosen = true;
-                chooseEnglish(tts);
-            }
-        });
+    QString voice;
+    std::atomic<quint64> latest{0};
+    QThread thread;
+    SpeechWorker *worker = nullptr; // on the speech thread once started
+    QObject context;                // receives the results on this thread
+    OnceLog log{QStringLiteral("Speech")};
+    PcmOutput output{&log};
+
+    ~Impl()
+    {
+        if (worker) {
+            thread.quit();
+            thread.wait();
+            delete worker;
+        }
     }
+
+    void start()
+    {
+        worker = new SpeechWorker(voice, &latest);
+        worker->moveToThread(&thread);
+        thread.setObjectName(QStringLiteral("speech"));
+        thread.start();
+    }
+
+    void play(const QString &text, const SpeechPcm &pcm)
+    {
+        if (pcm.samples.isEmpty()) {
+            log.warn(QStringLiteral("silent"), QStringLiteral("the voice %1 said nothing for \"%2\"").arg(voice, text));
+            return;
+        }
+        PcmSound sound;
+        sound.format.setSampleRate(pcm.sampleRate);
+        sound.format.setChannelCount(1);
+        sound.format.setSampleFormat(QAudioFormat::Int16);
+        sound.data = pcm.samples;
+        QString why;
+        if (!output.play(sound, &why))
+            log.warn(why, why);
+    }
+};
+
+SynthSpeaker::SynthSpeaker(const QString &voiceName) : d(std::make_unique<Impl>())
+{
+    d->voice = voiceName;
 }
 
-QtSpeaker::~QtSpeaker()
-{
-    delete m_tts;
-}
+SynthSpeaker::~SynthSpeaker() = default;
 
-void QtSpeaker::speak(const QString &text)
+void SynthSpeaker::speak(const QString &text)
 {
-    if (!m_tts || m_tts->state() == QTextToSpeech::Error)
+    if (text.trimmed().isEmpty())
         return;
-    m_tts->stop();
-    m_tts->say(text);
+    const quint64 id = ++d->latest;
+    d->output.stop(); // cut off the word still being heard
+    if (!d->worker)
+        d->start();
+    Impl *impl = d.get();
+    SpeechWorker *worker = d->worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [impl, worker, id, text] {
+            SpeechPcm pcm;
+            QString error;
+            const bool opened = worker->synthesize(id, text, &pcm, &error);
+            // Back on the speaker's thread; dropped when the speaker is gone.
+            QMetaObject::invokeMethod(
+                &impl->context,
+                [impl, id, text, pcm, opened, error] {
+                    if (!opened)
+                        impl->log.warn(QStringLiteral("voice"), QStringLiteral("cannot open the voice: %1").arg(error));
+                    else if (id == impl->latest.load())
+                        impl->play(text, pcm);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }

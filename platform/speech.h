@@ -3,24 +3,41 @@
 #include "services.h"
 
 #include <QString>
+#include <QStringList>
 
-class QTextToSpeech;
+#include <memory>
 
 // Speaks one English text through the program's speaker. Failures are
 // ignored: with no speaker, or a speaker that fails, nothing happens.
 void speak(const QString &text);
 
-// The real speaker on Qt TextToSpeech: the flite engine where it is
-// installed (Linux), else the platform's own engine, with an English voice.
-// One instance serves the whole program; a new text cuts off the one still
-// being spoken.
-class QtSpeaker : public Speaker
+// The voices a learner can choose between: British English, as the books'
+// transcriptions are, or American English.
+enum class VoiceChoice { British, American };
+
+// The synthesiser voice (a name of synth.h) behind a choice.
+QString voiceName(VoiceChoice choice);
+
+// The choice asked for by the option "--voice british|american" (or
+// "--voice=...", also "gb"/"uk"/"us") among the program's arguments, else by
+// the environment variable's value (QUILLBAY_VOICE), else British. An
+// unknown value is logged and leaves British.
+VoiceChoice chooseVoice(const QStringList &arguments, const QString &environment);
+
+// The real speaker. Speaks with one synthesiser voice, synthesised on a
+// worker thread into memory and played through Qt Multimedia's default audio
+// output, as the sound effects are. Nothing is set up before the first text:
+// the voice, the thread and the audio output come with the first word.
+// A new text cuts off the one still being spoken or synthesised. Failures are
+// silent to the user; each kind is logged once.
+class SynthSpeaker : public Speaker
 {
 public:
-    QtSpeaker();
-    ~QtSpeaker() override;
+    explicit SynthSpeaker(const QString &voiceName);
+    ~SynthSpeaker() override;
     void speak(const QString &text) override;
 
 private:
-    QTextToSpeech *m_tts = nullptr;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };

@@ -8,10 +8,12 @@ build_dir="${1:-build}"
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
-    qt6-multimedia-dev qt6-speech-dev qt6-declarative-dev qt6-speech-flite-plugin
+    qt6-multimedia-dev
     fonts-noto-cjk fonts-liberation2 fonts-dejavu-core
     fp-utils xchm xdg-utils
     xvfb xauth
+    libespeak-ng-dev flite1-dev
+    pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

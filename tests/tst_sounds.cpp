@@ -1,11 +1,10 @@
+#include "platform/audioout.h"
 #include "platform/realservices.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSoundEffect>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtEndian>
 #include <QtTest>
 
@@ -69,6 +68,42 @@ Wav parseWav(const QByteArray &b)
     for (int at = 44; at < b.size(); at += 2)
         w.samples.append(qFromLittleEndian<qint16>(b.constData() + at));
     return w;
+}
+
+// A WAV file of the given format around data; extensible files carry the
+// sample format in their sub-format.
+QByteArray wavBytes(int tag, int channels, int rate, int bits, const QByteArray &data, int subTag = 0)
+{
+    QByteArray b("RIFF\0\0\0\0WAVEfmt ", 16);
+    auto u32 = [&b](quint32 v) {
+        char le[4];
+        qToLittleEndian(v, le);
+        b.append(le, 4);
+    };
+    auto u16 = [&b](quint16 v) {
+        char le[2];
+        qToLittleEndian(v, le);
+        b.append(le, 2);
+    };
+    u32(tag == 0xFFFE ? 40 : 16);
+    u16(quint16(tag));
+    u16(quint16(channels));
+    u32(quint32(rate));
+    u32(quint32(rate * channels * bits / 8));
+    u16(quint16(channels * bits / 8));
+    u16(quint16(bits));
+    if (tag == 0xFFFE) {
+        u16(22);
+        u16(quint16(bits));
+        u32(0);
+        u16(quint16(subTag));
+        b.append(14, '\0');
+    }
+    b.append("data");
+    u32(quint32(data.size()));
+    b.append(data);
+    qToLittleEndian<quint32>(quint32(b.size() - 8), b.data() + 4);
+    return b;
 }
 
 } // namespace
@@ -189,27 +224,74 @@ private slots:
         QVERIFY(!QFileInfo::exists(missing));
     }
 
-    void qtMultimediaLoadsTheSounds()
+    void playerReadsWavFiles_data()
     {
-        // Qt Multimedia decodes the files even with no audio device (as under
-        // the offscreen platform); a damaged file shows that the check can fail.
+        // The player reads WAV files itself: what it makes of each kind.
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("sampleFormat"); // QAudioFormat::SampleFormat, Unknown when refused
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QByteArray>("samples");
+        const QByteArray four("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12);
+        QTest::addRow("16-bit mono") << wavBytes(1, 1, 22050, 16, four) << int(QAudioFormat::Int16) << 1 << four;
+        QTest::addRow("8-bit stereo") << wavBytes(1, 2, 11025, 8, four) << int(QAudioFormat::UInt8) << 2 << four;
+        QTest::addRow("24-bit widened to 32") << wavBytes(1, 1, 44100, 24, four.left(6)) << int(QAudioFormat::Int32)
+                                              << 1 << QByteArray("\0\x01\x02\x03\0\x04\x05\x06", 8);
+        QTest::addRow("32-bit float") << wavBytes(3, 1, 48000, 32, four.left(8)) << int(QAudioFormat::Float) << 1
+                                      << four.left(8);
+        QTest::addRow("extensible 16-bit")
+            << wavBytes(0xFFFE, 2, 44100, 16, four, 1) << int(QAudioFormat::Int16) << 2 << four;
+        QTest::addRow("half a frame at the end dropped")
+            << wavBytes(1, 2, 22050, 16, four.left(10)) << int(QAudioFormat::Int16) << 2 << four.left(8);
+        QByteArray longer = wavBytes(1, 1, 22050, 16, four);
+        qToLittleEndian<quint32>(1000, longer.data() + 40);
+        QTest::addRow("data chunk longer than the file") << longer << int(QAudioFormat::Int16) << 1 << four;
+        QTest::addRow("mu-law refused") << wavBytes(7, 1, 8000, 8, four) << int(QAudioFormat::Unknown) << 0
+                                        << QByteArray();
+        QTest::addRow("extensible mu-law refused")
+            << wavBytes(0xFFFE, 1, 8000, 8, four, 7) << int(QAudioFormat::Unknown) << 0 << QByteArray();
+        QTest::addRow("no channels refused")
+            << wavBytes(1, 0, 22050, 16, four) << int(QAudioFormat::Unknown) << 0 << QByteArray();
+        QTest::addRow("no samples refused")
+            << wavBytes(1, 1, 22050, 16, {}) << int(QAudioFormat::Unknown) << 0 << QByteArray();
+        QTest::addRow("no data chunk refused")
+            << wavBytes(1, 1, 22050, 16, four).left(36) << int(QAudioFormat::Unknown) << 0 << QByteArray();
+        QTest::addRow("not WAV data refused")
+            << QByteArray("RIFX\0\0\0\0WAVEfmt ", 16) << int(QAudioFormat::Unknown) << 0 << QByteArray();
+    }
+    void playerReadsWavFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, sampleFormat);
+        QFETCH(int, channels);
+        QFETCH(QByteArray, samples);
         QTemporaryDir dir;
-        const QString damaged = QDir(dir.path()).filePath("damaged.lib");
-        QByteArray bytes = readAll(QDir(QB_STAGE_DIR).filePath("sc1.lib"));
-        bytes.replace(20, 2, QByteArray("\x07\x00", 2)); // an unknown format code
-        QFile f(damaged);
+        const QString path = dir.filePath("sound.lib");
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
         f.close();
+        QString why;
+        const PcmSound sound = readWavFile(path, &why);
+        if (sampleFormat == QAudioFormat::Unknown) {
+            QVERIFY(!sound.isValid());
+            QVERIFY(!why.isEmpty());
+            return;
+        }
+        QVERIFY2(sound.isValid(), qPrintable(why));
+        QCOMPARE(int(sound.format.sampleFormat()), sampleFormat);
+        QCOMPARE(sound.format.channelCount(), channels);
+        QCOMPARE(sound.data, samples);
+    }
 
-        const QStringList paths{QDir(QB_STAGE_DIR).filePath("sc1.lib"), QDir(QB_STAGE_DIR).filePath("snone.lib"),
-                                damaged};
-        for (const QString &path : paths) {
-            QSoundEffect effect;
-            effect.setSource(QUrl::fromLocalFile(path));
-            QTRY_VERIFY_WITH_TIMEOUT(effect.status() == QSoundEffect::Ready
-                                         || effect.status() == QSoundEffect::Error,
-                                     10000);
-            QCOMPARE(effect.status(), path == damaged ? QSoundEffect::Error : QSoundEffect::Ready);
+    void playerReadsTheStagedSounds()
+    {
+        for (const QString &file : SoundFiles) {
+            const QString path = QDir(QB_STAGE_DIR).filePath(file);
+            QString why;
+            const PcmSound sound = readWavFile(path, &why);
+            QVERIFY2(sound.isValid(), qPrintable(file + ": " + why));
+            QCOMPARE(sound.format.sampleFormat(), QAudioFormat::Int16);
+            QCOMPARE(sound.format.sampleRate(), 22050);
+            QCOMPARE(sound.durationMs(), wavDurationMs(path));
         }
     }
 };
