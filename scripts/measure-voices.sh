@@ -3,7 +3,8 @@
 # shipped books with every voice into WAV files and lets the offline recogniser
 # pocketsphinx name each from the words of the same section.
 #   scripts/measure-voices.sh [build-dir] [voicecheck options]
-# Default: 300 words, seed 17, the candidate voices below. Not part of CI.
+# Default: 300 words, seed 17, the candidate voices below (--voices LIST to
+# choose others). Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="build"
@@ -26,7 +27,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 scripts/setup.sh "$build_dir"
-voices="espeak-ng/en-gb-x-rp,espeak-ng/en-gb,espeak-ng/en-us,flite/slt,flite/rms,flite/kal16,flite/awb"
+# British: eSpeak NG's RP and British voices, plain and with the Klatt variant
+# edward (the program's British voice is the RP one at 150 words a minute);
+# American: eSpeak NG's and flite's (the program's is flite's rms).
+voices="espeak-ng/en-gb-x-rp,espeak-ng/en-gb-x-rp+edward,espeak-ng/en-gb-x-rp+edward@150,espeak-ng/en,espeak-ng/en+edward"
+voices="$voices,espeak-ng/en-us,espeak-ng/en-us+edward,flite/slt,flite/rms,flite/kal16,flite/awb"
 wav_dir="$(mktemp -d)"
 trap 'rm -rf "$wav_dir"' EXIT
 nice "$build_dir/tools/voicecheck/voicecheck" "$build_dir/quillbay" --voices "$voices" --wav-dir "$wav_dir" "$@"

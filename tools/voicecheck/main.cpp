@@ -249,7 +249,7 @@ int main(int argc, char *argv[])
     const QStringList voices = parser.value(voicesOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
     out << "words drawn: " << draws.size() << " (seed " << parser.value(seedOpt) << ")\n";
     out << QStringLiteral("%1 %2 %3\n")
-               .arg(QStringLiteral("voice"), -24)
+               .arg(QStringLiteral("voice"), -34)
                .arg(QStringLiteral("recognised"), 12)
                .arg(QStringLiteral("share"), 7);
     out.flush();
@@ -257,7 +257,7 @@ int main(int argc, char *argv[])
     for (const QString &voice : voices) {
         std::unique_ptr<Synthesizer> synth = openSynthesizer(voice, &error);
         if (!synth) {
-            out << QStringLiteral("%1 not available: %2\n").arg(voice, -24).arg(error);
+            out << QStringLiteral("%1 not available: %2\n").arg(voice, -34).arg(error);
             status = 1;
             continue;
         }
@@ -303,7 +303,7 @@ int main(int argc, char *argv[])
             ps_unset_search(decoder, name.constData());
         }
         out << QStringLiteral("%1 %2 %3%\n")
-                   .arg(voice, -24)
+                   .arg(voice, -34)
                    .arg(QStringLiteral("%1/%2").arg(recognised).arg(draws.size()), 12)
                    .arg(100.0 * recognised / qMax<qsizetype>(1, draws.size()), 6, 'f', 1);
         if (silent)
