@@ -6,12 +6,7 @@
 #include <espeak-ng/speak_lib.h>
 #include <flite/flite.h>
 
-extern "C" {
-cst_voice *register_cmu_us_slt(const char *voxdir);
-cst_voice *register_cmu_us_rms(const char *voxdir);
-cst_voice *register_cmu_us_kal16(const char *voxdir);
-cst_voice *register_cmu_us_awb(const char *voxdir);
-}
+#include <dlfcn.h>
 
 namespace {
 
@@ -121,28 +116,71 @@ private:
     int m_rate = espeakRATE_NORMAL;
 };
 
-// ---- Flite: voices registered once, then used from one thread at a time ----
-
-using FliteRegister = cst_voice *(*)(const char *);
+// ---- Flite: each voice's library is loaded when the voice is first opened
+// (a voice library weighs over a megabyte in memory once loaded), then its
+// voice is used from one thread at a time ----
 
 struct FliteVoice
 {
     const char *name;
-    FliteRegister reg;
+    const char *library;
+    const char *registration;
     cst_voice *voice = nullptr;
 };
 
 FliteVoice fliteVoices[] = {
-    {"slt", register_cmu_us_slt},
-    {"rms", register_cmu_us_rms},
-    {"kal16", register_cmu_us_kal16},
-    {"awb", register_cmu_us_awb},
+    {"slt", "libflite_cmu_us_slt.so.1", "register_cmu_us_slt"},
+    {"rms", "libflite_cmu_us_rms.so.1", "register_cmu_us_rms"},
+    {"kal16", "libflite_cmu_us_kal16.so.1", "register_cmu_us_kal16"},
+    {"awb", "libflite_cmu_us_awb.so.1", "register_cmu_us_awb"},
 };
+
+// The engine's functions, from the first voice library loaded (each
+// library brings the engine with it).
+struct FliteEngine
+{
+    int (*init)() = nullptr;
+    cst_wave *(*textToWave)(const char *, cst_voice *) = nullptr;
+    void (*deleteWave)(cst_wave *) = nullptr;
+    bool started = false;
+};
+
+FliteEngine fliteEngine;
 
 QMutex &fliteLock()
 {
     static QMutex m;
     return m;
+}
+
+// Loads and registers the voice; nullptr with *error set when it cannot.
+cst_voice *loadFliteVoice(FliteVoice &v, QString *error)
+{
+    if (v.voice)
+        return v.voice;
+    void *library = dlopen(v.library, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        *error =
+            QStringLiteral("flite's voice %1 is not installed (%2)").arg(v.name, QString::fromLocal8Bit(dlerror()));
+        return nullptr;
+    }
+    if (!fliteEngine.started) {
+        fliteEngine.init = reinterpret_cast<int (*)()>(dlsym(library, "flite_init"));
+        fliteEngine.textToWave =
+            reinterpret_cast<cst_wave *(*)(const char *, cst_voice *)>(dlsym(library, "flite_text_to_wave"));
+        fliteEngine.deleteWave = reinterpret_cast<void (*)(cst_wave *)>(dlsym(library, "delete_wave"));
+        if (!fliteEngine.init || !fliteEngine.textToWave || !fliteEngine.deleteWave) {
+            *error = QStringLiteral("the flite library lacks its functions");
+            return nullptr;
+        }
+        fliteEngine.init();
+        fliteEngine.started = true;
+    }
+    auto reg = reinterpret_cast<cst_voice *(*)(const char *)>(dlsym(library, v.registration));
+    v.voice = reg ? reg(nullptr) : nullptr;
+    if (!v.voice)
+        *error = QStringLiteral("flite could not load the voice %1").arg(v.name);
+    return v.voice; // the library stays loaded with its voice
 }
 
 class FliteSynthesizer : public Synthesizer
@@ -157,14 +195,14 @@ public:
         if (utf8.trimmed().isEmpty())
             return pcm;
         QMutexLocker lock(&fliteLock());
-        cst_wave *w = flite_text_to_wave(utf8.constData(), m_voice);
+        cst_wave *w = fliteEngine.textToWave(utf8.constData(), m_voice);
         if (!w)
             return pcm;
         if (w->num_channels == 1 && w->num_samples > 0) {
             pcm.sampleRate = w->sample_rate;
             pcm.samples = QByteArray(reinterpret_cast<const char *>(w->samples), qsizetype(w->num_samples) * 2);
         }
-        delete_wave(w);
+        fliteEngine.deleteWave(w);
         return pcm;
     }
 
@@ -211,15 +249,12 @@ std::unique_ptr<Synthesizer> openSynthesizer(const QString &voiceName, QString *
     }
     if (voiceName.startsWith(FlitePrefix)) {
         QMutexLocker lock(&fliteLock());
-        static const bool started = (flite_init(), true);
-        Q_UNUSED(started);
         for (FliteVoice &v : fliteVoices) {
             if (voiceName.mid(FlitePrefix.size()) == QLatin1String(v.name)) {
-                if (!v.voice)
-                    v.voice = v.reg(nullptr);
-                if (!v.voice)
-                    return fail(QStringLiteral("flite could not load the voice %1").arg(v.name));
-                return std::make_unique<FliteSynthesizer>(v.voice);
+                QString why;
+                if (cst_voice *voice = loadFliteVoice(v, &why))
+                    return std::make_unique<FliteSynthesizer>(voice);
+                return fail(why);
             }
         }
         return fail(QStringLiteral("flite has no voice %1").arg(voiceName.mid(FlitePrefix.size())));
