@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -255,6 +256,12 @@ int main(int argc, char *argv[])
     out.flush();
     int status = 0;
     for (const QString &voice : voices) {
+        // Every voice starts from the same state, so its share does not
+        // depend on the voices before it: the recogniser's (its dither
+        // noise included) and the C library's random numbers, which flite's
+        // voices use for the noise in their sound.
+        ps_reinit(decoder, nullptr);
+        std::srand(1);
         std::unique_ptr<Synthesizer> synth = openSynthesizer(voice, &error);
         if (!synth) {
             out << QStringLiteral("%1 not available: %2\n").arg(voice, -34).arg(error);
