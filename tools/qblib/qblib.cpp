@@ -1203,6 +1203,13 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
     }
     Lender lender(list, options.lexicon, options.overrides);
     const QString book = QFileInfo(list.fileName).completeBaseName();
+    // A list that writes no part of speech (the primary book's) shows none:
+    // a line of the override table for every book, or a meaning lent by
+    // another list, loses its marks there.
+    const bool unmarked = std::none_of(list.entries.cbegin(), list.entries.cend(), [](const WordListEntry &e) {
+        const QStringList parts = wordconvert::partsOfSpeech(e.chinese, e.english);
+        return std::any_of(parts.cbegin(), parts.cend(), [](const QString &p) { return !p.isEmpty(); });
+    });
     QHash<QString, int> seen;
     for (qsizetype index = 0; index < list.entries.size(); ++index) {
         const WordListEntry &e = list.entries.at(index);
@@ -1226,18 +1233,22 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         const Override *override = options.overrides.find(en.text, book);
         bool meaningOverridden = false;
         if (override && !override->chinese.isEmpty()) {
-            if (zh.text != override->chinese) {
+            const QString meaning = unmarked && override->book.isEmpty()
+                                        ? wordconvert::unmarkedMeaning(override->chinese)
+                                        : override->chinese;
+            if (zh.text != meaning) {
                 ++report->overridden;
                 meaningOverridden = true;
                 report->notes << QStringLiteral("%1：“%2”释义“%3”按修订表第 %4 行改为“%5”")
                                      .arg(where, en.text, zh.text)
                                      .arg(override->line)
-                                     .arg(override->chinese);
+                                     .arg(meaning);
             }
-            zh.text = override->chinese;
+            zh.text = meaning;
             zh.shortened = false;
         } else if (zh.text.isEmpty()) {
-            const QString lent = lender.meaning(en.text);
+            const QString lent = unmarked ? wordconvert::unmarkedMeaning(lender.meaning(en.text))
+                                          : lender.meaning(en.text);
             if (lent.isEmpty()) {
                 skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
                 continue;

@@ -387,16 +387,24 @@ bool isPosWord(const QString &word)
     return !parts.isEmpty();
 }
 
-// "a" and "ad" glued to a meaning stand for adj. and adv.
-QString gluedPosMark(const QString &word)
+// A mark as the house style writes it: a (adjective) is adj., ad is adv.,
+// vbl (a verbal noun) is n.; an element named twice is named once, and vt or
+// vi beside v is v.
+QString standardMark(const QString &mark)
 {
-    QStringList parts = word.split(QLatin1Char('&'));
-    for (QString &p : parts) {
+    QStringList parts;
+    for (QString p : mark.split(QLatin1Char('&'))) {
         if (p == QLatin1String("a"))
             p = QStringLiteral("adj");
         else if (p == QLatin1String("ad"))
             p = QStringLiteral("adv");
+        else if (p == QLatin1String("vbl"))
+            p = QStringLiteral("n");
+        if (!parts.contains(p))
+            parts << p;
     }
+    if (parts.contains(QLatin1String("v")))
+        parts.removeIf([](const QString &p) { return p == QLatin1String("vt") || p == QLatin1String("vi"); });
     return parts.join(QLatin1Char('&')) + QLatin1Char('.');
 }
 
@@ -432,7 +440,7 @@ QString repairMarks(const QString &gloss)
                                next == QLatin1Char('(') || next == QChar(0xFF08) || next == QChar(0x2026) ||
                                next == QChar(0x201C);
             if (glued && isPosWord(word)) {
-                out += QLatin1Char(' ') + gluedPosMark(word) + QLatin1Char(' ');
+                out += QLatin1Char(' ') + standardMark(word) + QLatin1Char(' ');
                 i = j - 1;
                 continue;
             }
@@ -455,18 +463,17 @@ QString repairMarks(const QString &gloss)
         out += c;
     }
 
-    // One element named twice in a mark: "vi&vi&n." → "vi&n.".
-    static const QRegularExpression combined(QStringLiteral("(?<![A-Za-z])([A-Za-z]+(?:&[A-Za-z]+)+)\\."));
+    // Marks in the house style: "a&n." → "adj&n.", "ad." → "adv.", one
+    // element named twice once ("vi&vi&n." → "vi&n."), "vt&v." → "v.".
+    static const QRegularExpression mark(QStringLiteral("(?:^|(?<=\\s))([A-Za-z]+(?:&[A-Za-z]+)*)\\.(?=\\s|$)"));
     QString result;
     qsizetype from = 0;
-    for (auto it = combined.globalMatch(out); it.hasNext();) {
+    for (auto it = mark.globalMatch(out); it.hasNext();) {
         const auto m = it.next();
-        QStringList parts;
-        for (const QString &p : m.captured(1).split(QLatin1Char('&')))
-            if (!parts.contains(p))
-                parts << p;
-        result += out.mid(from, m.capturedStart() - from) + parts.join(QLatin1Char('&')) + QLatin1Char('.');
+        const QString text = m.captured(1);
+        result += out.mid(from, m.capturedStart() - from);
         from = m.capturedEnd();
+        result += isPosWord(text) || text == QLatin1String("vbl") ? standardMark(text) : text + QLatin1Char('.');
     }
     result += out.mid(from);
     return result.simplified();
@@ -839,6 +846,17 @@ ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options
     return done(render(all, chosen));
 }
 
+QString unmarkedMeaning(const QString &meaning)
+{
+    static const QRegularExpression markRe(QStringLiteral("(?:^|\\s)[A-Za-z]+(?:&[A-Za-z]+)*\\.(?=\\s|$)"));
+    QStringList out;
+    for (const QString &part : meaning.split(markRe, Qt::SkipEmptyParts))
+        for (const QString &one : splitOutside(part.trimmed(), QStringLiteral("；;")))
+            if (!out.contains(one))
+                out << one;
+    return out.join(QStringLiteral("；"));
+}
+
 QStringList meaningFindings(const QString &meaning)
 {
     QStringList out;
@@ -864,12 +882,19 @@ QStringList meaningFindings(const QString &meaning)
         parts.removeFirst();
 
     QSet<QString> marks;
+    static const QSet<QString> houseElements{"n",    "v",    "vt",   "vi",  "adj", "adv", "prep",
+                                             "pron", "conj", "art",  "aux", "num", "int", "abbr"};
     for (int i = 0; i < parts.size(); ++i) {
         const Part &p = parts[i];
         if (!p.mark.isEmpty()) {
             const QStringList elements = p.mark.split(QLatin1Char('&'));
             if (QSet<QString>(elements.cbegin(), elements.cend()).size() != elements.size())
                 out << QStringLiteral("词性“%1.”中有重复的部分").arg(p.mark);
+            else if (std::any_of(elements.cbegin(), elements.cend(),
+                                 [](const QString &e) { return !houseElements.contains(e); }) ||
+                     (elements.contains(QLatin1String("v")) &&
+                      (elements.contains(QLatin1String("vt")) || elements.contains(QLatin1String("vi")))))
+                out << QStringLiteral("词性“%1.”不是规范写法").arg(p.mark);
             if (marks.contains(p.mark))
                 out << QStringLiteral("词性“%1.”出现两次").arg(p.mark);
             marks.insert(p.mark);

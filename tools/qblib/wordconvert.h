@@ -63,12 +63,17 @@ QStringList partsOfSpeech(const QString &gloss, const QString &english);
 // True when the text holds at least one Chinese character.
 bool hasChinese(const QString &text);
 
-// What is certainly wrong with a stored meaning, one line each: a stray or
-// doubled part-of-speech mark, Latin letters that are neither a mark nor a
-// lettered term (X光, T恤, 卡拉OK, v形), an unbalanced bracket or quotation
-// mark, a meaning that is only a note or a name placeholder, a dangling
-// separator, a meaning given twice. Empty when the meaning is sound.
+// What is certainly wrong with a stored meaning, one line each: a stray,
+// doubled or non-standard part-of-speech mark ("a&n." for "adj&n."), Latin
+// letters that are neither a mark nor a lettered term (X光, T恤, 卡拉OK, v形),
+// an unbalanced bracket or quotation mark, a meaning that is only a note or a
+// name placeholder, a dangling separator, a meaning given twice. Empty when
+// the meaning is sound.
 QStringList meaningFindings(const QString &meaning);
+
+// A meaning without its part-of-speech marks, for a book that shows none:
+// "n. 医生 v. 修理" → "医生；修理" (a meaning given twice once).
+QString unmarkedMeaning(const QString &meaning);
 
 // Replaces characters GBK cannot hold by close equivalents (⋯ → …, letters
 // lose their accents). Characters without an equivalent stay as they are.
