@@ -78,7 +78,7 @@ private slots:
         QTest::addRow("full-width comma separates") << "ˈvaɪə，ˈviːə" << "" << "'vai3" << false;
         QTest::addRow("comma and blank separate") << "də'luks, də'lʌks" << "" << "d3'luks" << false;
         QTest::addRow("final linking r dropped") << "'rezəvwɑ: (r)" << "" << "'rez3vw1:" << false;
-        QTest::addRow("quotation mark as stress") << "‘ɛθɪks" << "" << "'40iks" << false;
+        QTest::addRow("quotation mark as stress") << "‘ɛθɪks" << "" << "'e0iks" << false;
         QTest::addRow("phrase joined by hyphen") << "'lɪvɪŋ ru:m" << "" << "'livi9-ru:m" << false;
         QTest::addRow("optional sounds dropped to fit")
             << "ˌɪntəˌnæʃ(ə)nəlaɪˈzeɪʃ(ə)n" << "" << ";int3;n57n3lai'zei7n" << false;
@@ -87,6 +87,22 @@ private slots:
         QTest::addRow("american when british unknown") << "ʔæt" << "kæt" << "k5t" << true;
         QTest::addRow("partial transcription is blank") << "-ɡɪt; 'dɛlɪɡeɪt" << "" << "" << false;
         QTest::addRow("nothing") << "" << "" << "" << false;
+        // British lists written in the other notation take the common one.
+        QTest::addRow("ʌɪ is ai") << "wʌɪt"
+                                  << ""
+                                  << "wait" << false;
+        QTest::addRow("ɛ is e, ɛː is e3") << "vɛdʒɪ'tɛːrɪən"
+                                          << ""
+                                          << "ved=i'te3ri3n" << false;
+        QTest::addRow("a alone is 5") << "waks"
+                                      << ""
+                                      << "w5ks" << false;
+        QTest::addRow("a: is 1:") << "ri'ga:dz"
+                                  << ""
+                                  << "ri'g1:dz" << false;
+        QTest::addRow("american keeps its ɛ") << ""
+                                              << "'wɛdər"
+                                              << "'w4d3r" << true;
     }
     void phonetic()
     {
@@ -124,19 +140,19 @@ private slots:
             << "n. 计划；平面图 v. 计划；设计" << "n. 计划 v. 设计" << true;
         QTest::addRow("second part of speech fits") << "v. 加 n. 加法；加数" << "v. 加 n. 加法；加数" << false;
         QTest::addRow("notes go before the part of speech")
-            << "n. [医]整形外科,整形术" << "n. 整形外科,整形术" << true;
+            << "n. [医]整形外科,整形术" << "n. 整形外科，整形术" << true;
         QTest::addRow("part of speech before a further near-synonym")
-            << "adj. (面)颊的,口的,口腔的" << "adj. 颊的,口的" << true;
+            << "adj. (面)颊的,口的,口腔的" << "adj. 颊的，口的" << true;
         QTest::addRow("part of speech dropped only when nothing fits with it")
             << "n. 一系列事件中的事件；插曲" << "一系列事件中的事件" << true;
         QTest::addRow("tortoise-shell bracket note")
             << "adj. 〔古代美索不达米亚人使用的〕楔形文字的" << "adj. 楔形文字的" << true;
-        QTest::addRow("origin note") << "n. <法>[集合名词]精华,精锐,中坚分子" << "n. 精华,精锐" << true;
+        QTest::addRow("origin note") << "n. <法>[集合名词]精华,精锐,中坚分子" << "n. 精华，精锐" << true;
         QTest::addRow("English after an equals sign") << "adj. 不可避免的=unavoidable" << "adj. 不可避免的" << true;
         QTest::addRow("part of speech written twice") << "n. n. n. 半导体" << "n. 半导体" << false;
         QTest::addRow("no separator at the end") << "n. 能力，智能；" << "n. 能力，智能" << false;
         QTest::addRow("cut between near-synonyms")
-            << "adj. (好)内省的, (好)自省的, (好)反省的" << "adj. 内省的, 自省的" << true;
+            << "adj. (好)内省的, (好)自省的, (好)反省的" << "adj. 内省的，自省的" << true;
         QTest::addRow("a later near-synonym that fits") << "在灰泥的墙壁上作的水彩画,壁画" << "壁画" << true;
         QTest::addRow("GBK equivalent") << "在⋯⋯上" << "在……上" << false;
         QTest::addRow("no Chinese at all") << "n. /" << "" << false;
@@ -185,6 +201,39 @@ private slots:
                                                                   << "n. 掩蔽处 v. 掩蔽" << true;
         QTest::addRow("a note back where there is room") << "v. （把门）关上；锁；闩上门闩"
                                                          << "v. （把门）关上；锁" << true;
+        QTest::addRow("a and ad are adj. and adv.") << "ad. 非常,极端地"
+                                                    << "adv. 非常，极端地" << true;
+        QTest::addRow("v with vt is v") << "vt&v. 偶然碰到；遭遇"
+                                        << "v. 偶然碰到；遭遇" << false;
+        QTest::addRow("verbal noun") << "vbl. 洒水"
+                                     << "n. 洒水" << false;
+        QTest::addRow("combined mark split by the meanings") << "a&n. 好的，好事"
+                                                             << "adj. 好的 n. 好事" << true;
+        QTest::addRow("combined mark for both stays") << "n&a. 长方形(的)"
+                                                      << "n&adj. 长方形(的)" << false;
+        QTest::addRow("name of several countries") << "adv. 又；再一次 n. （英、保）阿盖恩"
+                                                   << "adv. 又；再一次" << true;
+        QTest::addRow("a register note is no name") << "n. （英）铁路；轨道"
+                                                    << "n. （英）铁路；轨道" << false;
+        QTest::addRow("domain name") << "adv. 通过；经过；[互联网]白俄罗斯的国家代码顶级域名"
+                                     << "adv. 通过；经过" << true;
+        QTest::addRow("currency of another word")
+            << "n. [解剖]结肠；冒号（用于引语、说明、例证等之前）；科郎（哥斯达黎加货币单位）"
+            << "n. 结肠；冒号" << true;
+        QTest::addRow("currency first stays") << "n. 日元（日本货币单位）；渴望 v. 渴望"
+                                              << "n. 日元 v. 渴望" << true;
+        QTest::addRow("lost gap mark") << "prep. 对；与相对；对抗"
+                                       << "prep. 对；与…相对" << true;
+        QTest::addRow("lost gap mark in a whole meaning") << "ad&prep. 在上"
+                                                          << "adv&prep. 在…上" << true;
+        QTest::addRow("full-width comma") << "adj. 平的,平滑的"
+                                          << "adj. 平的，平滑的" << true;
+        QTest::addRow("number comma stays") << "num. 一千（1,000）"
+                                            << "num. 一千（1,000）" << false;
+        QTest::addRow("inflected form of another word goes") << "adj. 口语的，口头的 v. 说（speak的过去分词）"
+                                                             << "adj. 口语的，口头的" << true;
+        QTest::addRow("inflected form as the main sense stays") << "v. 离开（leave的过去式）"
+                                                                << "v. 离开" << true;
     }
     void chinese()
     {
@@ -234,8 +283,59 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, mainPos);
         QFETCH(QString, meaning);
-        QCOMPARE(wordconvert::convertChinese(gloss, {english, mainPos}).text, meaning);
+        wordconvert::ChineseOptions options;
+        options.english = english;
+        options.mainPos = mainPos;
+        QCOMPARE(wordconvert::convertChinese(gloss, options).text, meaning);
         QCOMPARE(wordconvert::partsOfSpeech(gloss, english).value(0).isEmpty(), false);
+    }
+
+    // What the word's other lists give: a side part of speech none of them
+    // gives waits in a gloss several lists share; a list with only a special
+    // sense shows the meaning the others agree on first, and keeps its own.
+    void chineseOtherLists_data()
+    {
+        QTest::addColumn<QString>("gloss");
+        QTest::addColumn<QStringList>("othersPos");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("meaning");
+        const QString compact = "adj. 紧凑的，紧密的；简洁的 n. 合同，契约";
+        QTest::addRow("own list only") << compact << QStringList{"adj"} << false << ""
+                                       << "adj. 紧凑的 n. 合同";
+        QTest::addRow("shared gloss: the others' part of speech first") << compact << QStringList{"adj"} << true << ""
+                                                                        << "adj. 紧凑的，紧密的";
+        QTest::addRow("shared gloss, the others give it too") << compact << QStringList{"adj", "n"} << true << ""
+                                                              << "adj. 紧凑的 n. 合同";
+        QTest::addRow("main meaning first") << "n. （法庭的）专席" << QStringList{"n"} << false << "盒子，箱子"
+                                            << "n. 盒子，箱子；专席";
+        QTest::addRow("main meaning cut to make room") << "v. 买卖毒品" << QStringList{"v"} << false << "处理，对付"
+                                                       << "v. 处理；买卖毒品";
+        QTest::addRow("a shorter near-synonym of the main meaning makes room")
+            << "n. （谋职者的）个人简历" << QStringList{"v"} << false << "重新开始，继续" << "v. 继续 n. 个人简历";
+        QTest::addRow("own meaning kept when both do not fit")
+            << "n. （谋职者的）个人简历" << QStringList{"v"} << false << "重新开始" << "n. 个人简历";
+        QTest::addRow("no lead when the gloss has it") << "v. 处理，安排" << QStringList{"v"} << false << "处理事务"
+                                                       << "v. 处理，安排";
+        QTest::addRow("no lead without marks") << "司机" << QStringList{"n"} << false << "驾驶员"
+                                               << "司机";
+    }
+    void chineseOtherLists()
+    {
+        QFETCH(QString, gloss);
+        QFETCH(QStringList, othersPos);
+        QFETCH(bool, shared);
+        QFETCH(QString, lead);
+        QFETCH(QString, meaning);
+        wordconvert::ChineseOptions o;
+        o.mainPos = othersPos.first();
+        o.othersPos = othersPos;
+        o.sharedGloss = shared;
+        o.leadPos = othersPos.first() + QLatin1Char('.');
+        o.leadMeaning = lead;
+        const QString text = wordconvert::convertChinese(gloss, o).text;
+        QCOMPARE(text, meaning);
+        QVERIFY(gbk::length(text) <= 20);
     }
 
     // Every mechanical fault the check knows, and lettered terms it lets be.
@@ -275,6 +375,12 @@ private slots:
                                                   << "以分隔符开头或结尾";
         QTest::addRow("same meaning twice") << "n. 压力；压力"
                                             << "在同一词性下出现两次";
+        QTest::addRow("mark not in the house style") << "a&n. 好的，好事"
+                                                     << "词性“a&n.”不是规范写法";
+        QTest::addRow("v with vt") << "vt&v. 偶然碰到"
+                                   << "词性“vt&v.”不是规范写法";
+        QTest::addRow("no part of speech") << "neg. 没什么"
+                                           << "词性“neg.”不是规范写法";
     }
     void meaningFindings()
     {
@@ -325,6 +431,23 @@ private slots:
         QVERIFY(readLibraryFile(lib, &file));
         QCOMPARE(UnscrambleWord(file.words[0], 1).Chinese.trimmed(), QStringLiteral("n. 医师"));
 
+        // A list without marks shows the line for every book without them; a
+        // book's own line replaces that line as a whole, transcription too.
+        writeText(dir.filePath("primary.tsv"), "english\tuk\tus\tchinese\n"
+                                               "doctor\t\t\t医生\n"
+                                               "it\taɪ ti\t\t它\n");
+        writeText(dir.filePath("ov2.tsv"), "english\tbook\tchinese\tphonetic\treason\n"
+                                           "doctor\t\tn. 医生 v. 修理\t\tfor every book\n"
+                                           "it\t\tpron. 它\tit\ttranscription of IT\n"
+                                           "it\tprimary\t它，这\t\tprimary's own\n");
+        QCOMPARE(qblibRun({"build", dir.filePath("primary.tsv"), "-o", lib, "--variant", "1", "--overrides",
+                           dir.filePath("ov2.tsv")})
+                     .code,
+                 0);
+        QVERIFY(readLibraryFile(lib, &file));
+        QCOMPARE(UnscrambleWord(file.words[0], 1).Chinese.trimmed(), QStringLiteral("医生；修理"));
+        QCOMPARE(UnscrambleWord(file.words[1], 1), word("it", "ai-ti", "它，这"));
+
         const Run checked = qblibRun({"overrides-check", dir.filePath("ov.tsv"), "--lists",
                                       dir.filePath("junior.tsv") + "," + dir.filePath("cet4.tsv")});
         QCOMPARE(checked.code, 1);
@@ -342,6 +465,8 @@ private slots:
         QTest::addRow("mechanical fault") << QByteArray("doctor\t\tn. 医生n.\t\tx") << "意思中夹着词性“n”";
         QTest::addRow("not GBK") << QByteArray("doctor\t\tn. 医生\xf0\x9f\x98\x80\t\tx") << "GBK 无法表示";
         QTest::addRow("not a code") << QByteArray("it\t\t\tɪt\tx") << "不是音标代码";
+        QTest::addRow("letter for no sound") << QByteArray("it\t\t\tcit\tx") << "中的字母“c”不代表任何音";
+        QTest::addRow("a outside ai and au") << QByteArray("it\t\t\tat\tx") << "中的 a 不在 ai、au 中";
         QTest::addRow("nothing to change") << QByteArray("it\t\t\t\tx") << "释义和音标都是空的";
         QTest::addRow("no reason") << QByteArray("it\t\t\tit\t") << "没有写理由";
         QTest::addRow("bad book") << QByteArray("it\tjunior.tsv\t\tit\tx") << "应是词表文件名";
@@ -483,7 +608,7 @@ private slots:
         LibraryFile file;
         QVERIFY(readLibraryFile(dir.filePath("b.lib"), &file));
         QCOMPARE(file.words.size(), 2);
-        QCOMPARE(UnscrambleWord(file.words[1], 2), word("ruler", "ru:l3", "尺子,直尺"));
+        QCOMPARE(UnscrambleWord(file.words[1], 2), word("ruler", "ru:l3", "尺子，直尺"));
     }
 
     // Words and phrases without a transcription, and a word whose meaning
@@ -614,6 +739,8 @@ private slots:
         QTest::addRow("short record") << 4 << "e01.lib：文件末尾有不成整条记录的 30 字节";
         QTest::addRow("no custom library") << 5 << "e99.lib：文件不存在";
         QTest::addRow("long file name") << 6 << "文件名“book0001.lib”超过 8 个字符";
+        QTest::addRow("code outside the scheme") << 7 << "e01.lib 第 2 条：音标“waks”中的 a 不在 ai、au 中";
+        QTest::addRow("mark outside the house style") << 8 << "e01.lib 第 2 条：“w2”的释义“a&n. 好的”：词性“a&n.”不是规范写法";
     }
     void checkReportsProblems()
     {
@@ -625,6 +752,10 @@ private slots:
             words[2].English = QStringLiteral("w1");
         if (fault == 2)
             words[1].Phonetic = QStringLiteral("a b");
+        if (fault == 7)
+            words[1].Phonetic = QStringLiteral("waks");
+        if (fault == 8)
+            words[1].Chinese = QStringLiteral("a&n. 好的");
         const QString file = fault == 6 ? QStringLiteral("book0001.lib") : QStringLiteral("e01.lib");
         writeLibrary(env.path(file), "一", words, 4);
         QVector<CatalogBook> books{{"一", file, fault == 0 ? 4 : 3}};

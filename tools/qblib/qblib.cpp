@@ -568,6 +568,11 @@ BookStats checkLibrary(const QString &path, const QString &name, qint32 variant,
                 break;
             }
         }
+        if (codeOk && isBook)
+            if (const QString why = wordconvert::codeSchemeProblem(code); !why.isEmpty()) {
+                problem(why);
+                codeOk = false;
+            }
         if (codeOk && !code.isEmpty())
             ++stats.withPhonetic;
         if (w.Chinese.isBlank())
@@ -1022,6 +1027,8 @@ bool readOverrides(const QString &path, OverrideTable *table, QStringList *probl
             const wordconvert::PhoneticResult ph = wordconvert::checkPhoneticCode(o.phonetic);
             if (ph.code.isEmpty())
                 problem(ph.note);
+            else if (const QString why = wordconvert::codeSchemeProblem(ph.code); !why.isEmpty())
+                problem(why);
         }
         if (o.reason.isEmpty())
             problem(QStringLiteral("“%1”没有写理由").arg(o.english));
@@ -1142,6 +1149,57 @@ public:
         return o;
     }
 
+    // The options for one gloss of the word in the list being built: what
+    // the other lists give, and the main meaning they agree on.
+    wordconvert::ChineseOptions optionsFor(const QString &english, const QString &gloss)
+    {
+        wordconvert::ChineseOptions o = options(english);
+        const QString own = gloss.simplified();
+        const QString book = entries_.first().book;
+        QSet<QString> sameBooks;
+        QStringList others;
+        for (int i : exact_.value(english)) {
+            const QString g = entries_.at(i).entry->chinese.simplified();
+            if (g == own)
+                sameBooks.insert(entries_.at(i).book);
+            else if (entries_.at(i).book != book && !others.contains(g))
+                others << g;
+        }
+        o.sharedGloss = sameBooks.size() > 1;
+        for (const QString &g : others)
+            for (const QString &p : wordconvert::partsOfSpeech(g, english))
+                if (!p.isEmpty() && !o.othersPos.contains(p))
+                    o.othersPos << p;
+        if (o.mainPos.isEmpty() || others.size() < 2)
+            return o;
+        // Each other gloss's first meaning of the main part of speech; the
+        // one most of them share a character with, when most do.
+        QStringList firsts, marks;
+        for (const QString &g : others) {
+            QString mark;
+            const QString f = wordconvert::firstMeaning(g, english, o.mainPos, &mark);
+            if (!f.isEmpty()) {
+                firsts << f;
+                marks << mark;
+            }
+        }
+        int best = -1, bestAgree = 0;
+        for (int k = 0; k < firsts.size(); ++k) {
+            int agree = 0;
+            for (const QString &f : firsts)
+                agree += wordconvert::shareCharacter(firsts[k], f) ? 1 : 0;
+            if (agree > bestAgree || (agree == bestAgree && best >= 0 && firsts[k].size() < firsts[best].size())) {
+                best = k;
+                bestAgree = agree;
+            }
+        }
+        if (best >= 0 && bestAgree >= 2 && bestAgree * 2 > firsts.size()) {
+            o.leadMeaning = firsts[best];
+            o.leadPos = marks[best];
+        }
+        return o;
+    }
+
 private:
     struct Item
     {
@@ -1228,7 +1286,7 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             skip(QStringLiteral("重复"), QStringLiteral("“%1”与第 %2 行重复").arg(en.text).arg(seen.value(en.text)));
             continue;
         }
-        wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese, lender.options(en.text));
+        wordconvert::ChineseResult zh = wordconvert::convertChinese(e.chinese, lender.optionsFor(en.text, e.chinese));
         bool meaningLent = false;
         const Override *override = options.overrides.find(en.text, book);
         bool meaningOverridden = false;
@@ -1247,8 +1305,8 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             zh.text = meaning;
             zh.shortened = false;
         } else if (zh.text.isEmpty()) {
-            const QString lent = unmarked ? wordconvert::unmarkedMeaning(lender.meaning(en.text))
-                                          : lender.meaning(en.text);
+            const QString lent =
+                unmarked ? wordconvert::unmarkedMeaning(lender.meaning(en.text)) : lender.meaning(en.text);
             if (lent.isEmpty()) {
                 skip(QStringLiteral("释义无法收录"), QStringLiteral("“%1”%2").arg(en.text, zh.problem));
                 continue;

@@ -254,12 +254,28 @@ PhoneticResult convertIpa(const QString &ipa)
     return r;
 }
 
+// A British transcription in the other common notation (ʌɪ for aɪ, ɛ for e,
+// ɛː for eə, a for æ) written as the lists mostly write it.
+QString traditionalNotation(const QString &ipa)
+{
+    QString t = ipa;
+    t.replace(QStringLiteral("ʌɪ"), QStringLiteral("aɪ"));
+    static const QRegularExpression longE(QStringLiteral("ɛ[ː:]|ɛə"));
+    t.replace(longE, QStringLiteral("eə"));
+    t.replace(QStringLiteral("ɛ"), QStringLiteral("e"));
+    static const QRegularExpression longA(QStringLiteral("a[ː:]"));
+    t.replace(longA, QStringLiteral("ɑː"));
+    static const QRegularExpression shortA(QStringLiteral("a(?![ɪiʊu])"));
+    t.replace(shortA, QStringLiteral("æ"));
+    return t;
+}
+
 PhoneticResult convertPhonetic(const QString &uk, const QString &us)
 {
     PhoneticResult r;
     QString ukNote;
     if (!uk.trimmed().isEmpty()) {
-        r = convertIpa(uk);
+        r = convertIpa(traditionalNotation(uk));
         if (!r.code.isEmpty())
             return r;
         ukNote = r.note;
@@ -297,6 +313,23 @@ PhoneticResult checkPhoneticCode(const QString &code)
     }
     r.code = t;
     return r;
+}
+
+QString codeSchemeProblem(const QString &code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        const bool letter = c >= QLatin1Char('a') && c <= QLatin1Char('z');
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!letter && !digit && !QStringLiteral("=:';-").contains(c))
+            return QStringLiteral("音标“%1”中的“%2”不是音标代码的字符").arg(code, c);
+        if (c == QLatin1Char('c') || c == QLatin1Char('q') || c == QLatin1Char('y'))
+            return QStringLiteral("音标“%1”中的字母“%2”不代表任何音").arg(code, c);
+        // a stands only in ai and au; æ is 5 and ɑː is 1:.
+        if (c == QLatin1Char('a') && (i + 1 == code.size() || !QStringLiteral("iu").contains(code.at(i + 1))))
+            return QStringLiteral("音标“%1”中的 a 不在 ai、au 中（æ 写作 5，ɑː 写作 1:）").arg(code);
+    }
+    return {};
 }
 
 bool hasChinese(const QString &text);
@@ -490,6 +523,7 @@ struct Meaning {
 struct Sense {
     QString pos; // "n.", "vt&vi." or empty
     QList<Meaning> meanings;
+    bool inflected = false; // given only as another word's inflected form
 };
 
 // The family of a part of speech, for telling which comes first: vt., vi.
@@ -512,7 +546,67 @@ QString family(const QString &pos)
 bool isNameNote(const QString &meaning)
 {
     static const QRegularExpression name(QStringLiteral("^[(（][^)）]*[)）]\\s*人名|[(（]人名[)）,，]|^人名$"));
-    return name.match(meaning.trimmed()).hasMatch();
+    if (name.match(meaning.trimmed()).hasMatch())
+        return true;
+    // A name as spelt in several countries: "（英、保）阿盖恩", "(英、法)阿格"
+    // ("（英、美）" alone is a register note).
+    static const QSet<QString> countries{
+        "英",   "美",   "法",   "德",   "俄",   "西",   "意", "葡", "荷", "瑞典", "瑞",   "芬",     "挪",
+        "丹",   "冰",   "波",   "捷",   "斯洛", "匈",   "罗", "保", "塞", "克",   "阿",   "阿拉伯", "阿尔巴",
+        "阿塞", "土",   "土库", "希",   "日",   "朝",   "韩", "越", "泰", "缅",   "柬",   "老",     "印",
+        "印尼", "巴基", "孟",   "马",   "马来", "马里", "菲", "澳", "加", "新",   "爱",   "爱沙",   "立陶",
+        "拉脱", "埃塞", "塞内", "南非", "加纳", "几比", "喀", "索", "以", "伊",   "伊朗", "叙",     "约",
+        "沙",   "蒙",   "尼",   "古",   "秘",   "智",   "哥", "委", "墨", "乌",   "白"};
+    static const QRegularExpression bracket(QStringLiteral("^[(（]([^()（）]+)[)）]\\s*[\\x{4E00}-\\x{9FFF}]"));
+    const auto m = bracket.match(meaning.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const QStringList items = m.captured(1).split(QStringLiteral("、"));
+    return items.size() > 1 &&
+           std::all_of(items.cbegin(), items.cend(), [](const QString &i) { return countries.contains(i); }) &&
+           !std::all_of(items.cbegin(), items.cend(), [](const QString &i) { return i == "英" || i == "美"; });
+}
+
+// A meaning that names another thing spelt alike: a country's internet
+// domain ("白俄罗斯的国家代码顶级域名", "缅甸的域名") or, when it is not the
+// gloss's first meaning, a currency ("阿特（老挝货币基本单位att）").
+bool isOtherThing(const QString &meaning, bool first)
+{
+    static const QRegularExpression domain(QStringLiteral("国家代码|的域名"));
+    static const QRegularExpression currency(QStringLiteral("[(（][^)）]*货币(?:基本)?单位[^)）]*[)）]"));
+    return domain.match(meaning).hasMatch() || (!first && currency.match(meaning).hasMatch());
+}
+
+// A gap mark the list lost in a fixed frame: "就而论" is 就…而论, "与相对"
+// 与…相对, "在之下" 在…之下, "把往上抛" 把…往上抛, a meaning "在上" 在…上.
+QString mendGaps(const QString &meaning)
+{
+    static const QList<std::pair<QRegularExpression, QString>> frames{
+        {QRegularExpression(QStringLiteral("(?<![\\x{4E00}-\\x{9FFF}])在之([上下前后间内外中])")),
+         QStringLiteral("在…之\\1")},
+        {QRegularExpression(QStringLiteral("(?<![\\x{4E00}-\\x{9FFF}])与相([对反同比似等])")),
+         QStringLiteral("与…相\\1")},
+        {QRegularExpression(QStringLiteral("(?<![\\x{4E00}-\\x{9FFF}])就而([论言])")), QStringLiteral("就…而\\1")},
+        {QRegularExpression(QStringLiteral("(?<![\\x{4E00}-\\x{9FFF}])把(往|放|搁|当作|看作|视为)")),
+         QStringLiteral("把…\\1")},
+        {QRegularExpression(QStringLiteral("(?<![\\x{4E00}-\\x{9FFF}])被所")), QStringLiteral("被…所")},
+        {QRegularExpression(QStringLiteral("(?<![\\x{4E00}-\\x{9FFF}])比更")), QStringLiteral("比…更")},
+        {QRegularExpression(QStringLiteral("^在([上下旁里])$")), QStringLiteral("在…\\1")},
+    };
+    QString t = meaning;
+    for (const auto &[re, to] : frames)
+        t.replace(re, to);
+    return t;
+}
+
+// A part of speech the list gives only as another word's inflected form
+// ("v. 离开（leave的过去式）", "v. 钻孔（bore的ing形式）").
+bool isInflectionNote(const QString &raw)
+{
+    static const QRegularExpression note(
+        QStringLiteral("[A-Za-z]+\\s*的\\s*(?:ing形式|过去式|过去分词|现在分词|过去式和过去分词|变体|比较级|最高级|"
+                       "第三人称单数)"));
+    return note.match(raw).hasMatch();
 }
 
 Meaning cleanMeaning(const QString &raw)
@@ -536,8 +630,11 @@ Meaning cleanMeaning(const QString &raw)
     // so only a rare register or a capitalised form ("[M-]水星") yields.
     m.marked = rare.match(raw).hasMatch() || capitalForm.match(raw).hasMatch();
     static const QRegularExpression emptySynonym(QStringLiteral("([，,、])(?:\\s*[，,、])+"));
-    QString s = QString(raw).remove(englishNote).remove(crossReference).remove(inflection);
+    QString s = mendGaps(QString(raw).remove(englishNote).remove(crossReference).remove(inflection));
     s.replace(emptySynonym, QStringLiteral("\\1"));
+    // Near-synonyms are separated by a full-width comma ("平的,平滑的").
+    static const QRegularExpression asciiComma(QStringLiteral("\\s*,(?!\\d)\\s*"));
+    s.replace(asciiComma, QStringLiteral("，"));
     // A quotation mark without its partner is a leftover of the list's quoting.
     if (s.count(QChar(0x201C)) != s.count(QChar(0x201D)))
         s.remove(QChar(0x201C)).remove(QChar(0x201D));
@@ -572,8 +669,11 @@ QList<Sense> senses(const QString &gloss, const QString &english)
             sense = &out.last();
         }
         for (const QString &raw : raws) {
-            if (isNameNote(raw))
+            const bool first =
+                std::all_of(out.cbegin(), out.cend(), [](const Sense &s) { return s.meanings.isEmpty(); });
+            if (isNameNote(raw) || isOtherThing(raw, first))
                 continue;
+            sense->inflected = sense->inflected || isInflectionNote(raw);
             const Meaning m = cleanMeaning(raw);
             if (!hasChinese(m.plain))
                 continue;
@@ -584,15 +684,47 @@ QList<Sense> senses(const QString &gloss, const QString &english)
                 sense->meanings.append(m);
         }
     };
+    // A combined mark over meanings of different parts of speech ("adj&n.
+    // 纺织的，纺织品") gives each its own: a meaning ending in 的 is the
+    // adjective's, one ending in 地 the adverb's, the others the rest's. One
+    // written for both ("长方形(的)") keeps the mark whole.
+    auto closeCombined = [&](const QString &pos, const QString &text) {
+        QStringList elements = QString(pos).remove(QLatin1Char('.')).split(QLatin1Char('&'));
+        if (elements.size() < 2 || text.contains(QStringLiteral("(的)")) || text.contains(QStringLiteral("（的）")) ||
+            text.contains(QStringLiteral("(地)")) || text.contains(QStringLiteral("（地）")))
+            return close(pos, text);
+        QStringList rest = elements;
+        rest.removeAll(QStringLiteral("adj"));
+        rest.removeAll(QStringLiteral("adv"));
+        QStringList order;
+        QHash<QString, QStringList> groups;
+        for (const QString &piece : splitOutside(text, QStringLiteral("；;，,"))) {
+            const QString plain = withoutNotes(piece);
+            QString group = rest.join(QLatin1Char('&'));
+            if (plain.endsWith(QChar(0x7684)) && elements.contains(QLatin1String("adj")))
+                group = QStringLiteral("adj");
+            else if (plain.endsWith(QChar(0x5730)) && elements.contains(QLatin1String("adv")))
+                group = QStringLiteral("adv");
+            if (group.isEmpty())
+                return close(pos, text);
+            if (!order.contains(group))
+                order << group;
+            groups[group] << piece;
+        }
+        if (order.size() < 2)
+            return close(pos, text);
+        for (const QString &g : order)
+            close(g + QLatin1Char('.'), groups.value(g).join(QStringLiteral("；")));
+    };
     qsizetype textFrom = 0;
     QString currentPos;
     for (auto it = posMark.globalMatch(gloss); it.hasNext();) {
         const auto m = it.next();
-        close(currentPos, gloss.mid(textFrom, m.capturedStart() - textFrom));
+        closeCombined(currentPos, gloss.mid(textFrom, m.capturedStart() - textFrom));
         currentPos = m.captured(1);
         textFrom = m.capturedEnd();
     }
-    close(currentPos, gloss.mid(textFrom));
+    closeCombined(currentPos, gloss.mid(textFrom));
     out.removeIf([](const Sense &s) { return s.meanings.isEmpty(); });
 
     bool abbreviation = !english.isEmpty();
@@ -681,6 +813,28 @@ QString tidyGloss(const QString &gloss)
     return QString(gloss).replace(repeatedPos, QStringLiteral("\\1")).remove(trailing);
 }
 
+QString firstMeaning(const QString &gloss, const QString &english, const QString &pos, QString *mark)
+{
+    const QList<Sense> all = senses(tidyGloss(repairMarks(gbkEquivalents(gloss).simplified())), english);
+    for (const Sense &s : all) {
+        if (family(s.pos) != pos)
+            continue;
+        for (const Meaning &m : s.meanings) {
+            if (m.marked)
+                continue;
+            if (mark)
+                *mark = s.pos;
+            return m.plain;
+        }
+    }
+    return {};
+}
+
+bool shareCharacter(const QString &a, const QString &b)
+{
+    return std::any_of(a.cbegin(), a.cend(), [&](QChar c) { return isHan(c) && b.contains(c); });
+}
+
 QStringList partsOfSpeech(const QString &gloss, const QString &english)
 {
     QList<Sense> all = senses(tidyGloss(repairMarks(gbkEquivalents(gloss).simplified())), english);
@@ -692,24 +846,19 @@ QStringList partsOfSpeech(const QString &gloss, const QString &english)
     return out;
 }
 
-ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options)
+namespace
+{
+
+// The senses ordered and fitted into the field.
+ChineseResult fit(const QString &g, QList<Sense> all, const ChineseOptions &options)
 {
     ChineseResult r;
-    const QString g = tidyGloss(repairMarks(gbkEquivalents(gloss).simplified()));
-    if (g.isEmpty()) {
-        r.problem = QStringLiteral("没有中文释义");
-        return r;
-    }
-    if (!hasChinese(g)) {
-        r.problem = QStringLiteral("释义“%1”中没有汉字").arg(g);
-        return r;
-    }
-    QList<Sense> all = senses(g, options.english);
-    if (all.isEmpty()) {
-        r.problem = QStringLiteral("释义“%1”中只有人名、缩写或注释").arg(g);
-        return r;
-    }
+    const QString listFirst = family(all.first().pos); // the part of speech the list puts first
     order(&all, options.mainPos);
+    // A side part of speech given only as another word's inflected form
+    // ("v. 离开（leave的过去式）") goes.
+    if (all.size() > 1)
+        all.erase(std::remove_if(all.begin() + 1, all.end(), [](const Sense &s) { return s.inflected; }), all.end());
     auto done = [&](const QString &text) {
         r.text = text;
         r.shortened = text != g;
@@ -748,9 +897,15 @@ ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options
     // one whose first meaning is field-labelled waits too ("repent … adj.
     // [植]匍匐生根的" is another word's).
     static const QRegularExpression label(QStringLiteral("^\\s*(\\[[^\\[\\]]*\\]|【[^【】]*】)"));
+    // A side part of speech that no other list gives waits too, in a gloss
+    // of the dictionary several lists share (its order of senses is poor).
+    auto minor = [&](const Sense &sense) {
+        return options.sharedGloss && !options.othersPos.isEmpty() && !options.othersPos.contains(family(sense.pos)) &&
+               family(sense.pos) != listFirst;
+    };
     for (int si = 0; si < all.size(); ++si) {
         const Sense &sense = all[si];
-        if (si > 0 && label.match(sense.meanings.first().raw).hasMatch())
+        if (si > 0 && (label.match(sense.meanings.first().raw).hasMatch() || minor(sense)))
             continue;
         int tried = 0; // meanings tried that are not shown already
         for (int mi = 0; mi < sense.meanings.size() && chosen[si].isEmpty() && (si == 0 || tried == 0); ++mi) {
@@ -846,6 +1001,56 @@ ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options
     return done(render(all, chosen));
 }
 
+} // namespace
+
+ChineseResult convertChinese(const QString &gloss, const ChineseOptions &options)
+{
+    ChineseResult r;
+    const QString g = tidyGloss(repairMarks(gbkEquivalents(gloss).simplified()));
+    if (g.isEmpty()) {
+        r.problem = QStringLiteral("没有中文释义");
+        return r;
+    }
+    if (!hasChinese(g)) {
+        r.problem = QStringLiteral("释义“%1”中没有汉字").arg(g);
+        return r;
+    }
+    const QList<Sense> all = senses(g, options.english);
+    if (all.isEmpty()) {
+        r.problem = QStringLiteral("释义“%1”中只有人名、缩写或注释").arg(g);
+        return r;
+    }
+    // A list that gives only a special sense ("deal v. 买卖毒品") shows the
+    // main meaning the other lists agree on first, and its own after it
+    // where it fits (the main meaning cut to its first near-synonym if need
+    // be); where its own would not show, it keeps its own. Not in a gloss
+    // without marks.
+    const bool marked = std::any_of(all.cbegin(), all.cend(), [](const Sense &s) { return !s.pos.isEmpty(); });
+    const bool unlike = std::none_of(all.cbegin(), all.cend(), [&](const Sense &s) {
+        return std::any_of(s.meanings.cbegin(), s.meanings.cend(),
+                           [&](const Meaning &m) { return shareCharacter(m.plain, options.leadMeaning); });
+    });
+    if (!options.leadMeaning.isEmpty() && marked && unlike) {
+        const QString own = splitOutside(all.first().meanings.first().plain, QStringLiteral("，,")).value(0);
+        for (const QString &lead :
+             {options.leadMeaning, splitOutside(options.leadMeaning, QStringLiteral("，,")).value(0)}) {
+            Meaning m;
+            m.raw = m.source = m.full = m.plain = lead;
+            QList<Sense> with = all;
+            auto it = std::find_if(with.begin(), with.end(),
+                                   [&](const Sense &s) { return family(s.pos) == family(options.leadPos); });
+            if (it != with.end())
+                it->meanings.prepend(m);
+            else
+                with.prepend({options.leadPos, {m}});
+            const ChineseResult led = fit(g, with, options);
+            if (led.text.contains(own))
+                return led;
+        }
+    }
+    return fit(g, all, options);
+}
+
 QString unmarkedMeaning(const QString &meaning)
 {
     static const QRegularExpression markRe(QStringLiteral("(?:^|\\s)[A-Za-z]+(?:&[A-Za-z]+)*\\.(?=\\s|$)"));
@@ -882,8 +1087,8 @@ QStringList meaningFindings(const QString &meaning)
         parts.removeFirst();
 
     QSet<QString> marks;
-    static const QSet<QString> houseElements{"n",    "v",    "vt",   "vi",  "adj", "adv", "prep",
-                                             "pron", "conj", "art",  "aux", "num", "int", "abbr"};
+    static const QSet<QString> houseElements{"n",    "v",    "vt",  "vi",  "adj", "adv", "prep",
+                                             "pron", "conj", "art", "aux", "num", "int", "abbr"};
     for (int i = 0; i < parts.size(); ++i) {
         const Part &p = parts[i];
         if (!p.mark.isEmpty()) {
@@ -983,24 +1188,33 @@ QString rulesText()
                           "        或结尾）、含有无法转换的字符或超过 20 个字符时音标留空，绝不截断。\n"
                           "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
                           "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
-                          "        单词都有音标，就用 - 连起各词的音标。\n"
-                          "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸，粘连的 a、ad\n"
-                          "        即 adj.、adv.），悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；同一词性\n"
-                          "        只出现一次；去掉人名注释（(Borrow)人名）、同形缩写的 abbr. 义项（单词本身是\n"
-                          "        大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于humor））、\n"
-                          "        只有注释的意思和重复的意思。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
+                          "        单词都有音标，就用 - 连起各词的音标。英式音标的另一种写法改成常见写法：\n"
+                          "        ʌɪ→aɪ，ɛ→e，ɛː 与 ɛə→eə，单独的 a→æ，aː→ɑː。\n"
+                          "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸）；词性一律\n"
+                          "        写成规范形式（a、ad 即 adj.、adv.，组合词性中也一样：a&n. → adj&n.；vt&v.\n"
+                          "        即 v.；vbl. 即 n.）；组合词性下各意思词性不同时分开（a&n. 纺织的，纺织品 →\n"
+                          "        adj. 纺织的 n. 纺织品）；悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；\n"
+                          "        同一词性只出现一次；去掉人名注释（(Borrow)人名、（英、保）阿盖恩）、同形的\n"
+                          "        其他事物（国家域名；不是第一个意思的货币单位）、同形缩写的 abbr. 义项（单词\n"
+                          "        本身是大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于\n"
+                          "        humor））、只有注释的意思和重复的意思；补回丢失的省略号（就而论 → 就…而论）；\n"
+                          "        近义词之间的英文逗号改为全角逗号；只作为别的词的屈折形式出现的次要词性\n"
+                          "        （v. 离开（leave的过去式））去掉。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
                           "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
                           "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
                           "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
                           "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词；主要词性放不下\n"
-        "        时可取后面的意思，其他词性只取第一个未出现过的意思，以领域标注开头或放不下\n"
-        "        的词性等到最后再试），再给它们补回\n"
+                          "        时可取后面的意思，其他词性只取第一个未出现过的意思；以领域标注开头、放不下、\n"
+                          "        或在几个词表共用的释义中其他词表都没有且本词表不排第一的词性等到最后再试），\n"
+                          "        再给它们补回\n"
                           "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
                           "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
                           "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
                           "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"
                           "        不下时取同一个词在\n"
-                          "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。\n");
+                          "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。词表只给出一个特殊意思\n"
+                          "        （deal v. 买卖毒品）时，先放其他词表多数认同的主要意思（必要时只取第一个近义词），\n"
+                          "        再放本词表的意思；本词表的意思放不下时保留原样；不带词性的词表不这样做。\n");
 }
 
 } // namespace wordconvert

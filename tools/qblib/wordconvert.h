@@ -36,6 +36,9 @@ PhoneticResult convertIpa(const QString &ipa);
 PhoneticResult convertPhonetic(const QString &uk, const QString &us);
 // A transcription that is already in the phonetic code (an exported book).
 PhoneticResult checkPhoneticCode(const QString &code);
+// Why a code does not keep to the code scheme (a character that is no code,
+// a letter that stands for no sound, an a outside ai and au); empty when it does.
+QString codeSchemeProblem(const QString &code);
 
 struct ChineseResult
 {
@@ -47,7 +50,23 @@ struct ChineseResult
 struct ChineseOptions {
     QString english; // the headword: an abbreviation keeps its abbr. sense
     QString mainPos; // the part of speech to show first ("n", "v", "prep"…), if known
+    // What the word's other lists give, when known: the parts of speech any
+    // of them gives, and whether this very gloss comes from several lists
+    // (the dictionary the school and several exam lists share).
+    QStringList othersPos;
+    bool sharedGloss = false;
+    // The main meaning the other lists agree on, with its mark ("v."), when
+    // this gloss has none like it (a list that gives only a special sense).
+    QString leadPos;
+    QString leadMeaning;
 };
+
+// The first plain meaning of the gloss's sense of the given part of speech
+// ("n", "v"…), and its mark; empty when the gloss has none.
+QString firstMeaning(const QString &gloss, const QString &english, const QString &pos, QString *mark = nullptr);
+
+// True when the two meanings share a Chinese character.
+bool shareCharacter(const QString &a, const QString &b);
 
 // The meaning a learner needs from a full gloss, in 20 GBK bytes: the whole
 // gloss when it fits; otherwise each part of speech's first plain meaning,
