@@ -75,10 +75,12 @@ BookInfo bookInfo(const Text20 &fileName)
     BookInfo info;
     const QString name = fileName.rtrimmed();
     const bool plainName = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-    LibraryFile library;
-    if (plainName && readLibraryFile(s.path(name), &library) && !library.header.Title.isBlank()) {
-        info.Title = library.header.Title;
-        info.WordCount = qBound(0, library.header.WordCount, int(library.words.size()));
+    // Only the header: the file may be of any size.
+    LibraryHeader header;
+    qint64 held = 0;
+    if (plainName && readLibraryHeader(s.path(name), &header, &held) && !header.Title.isBlank()) {
+        info.Title = header.Title;
+        info.WordCount = qint32(qBound(qint64(0), qint64(header.WordCount), held));
     } else {
         info.Title = QStringLiteral("(课程已不在课程目录中:") + fileName.trimmed() + QStringLiteral(")");
     }
@@ -90,6 +92,17 @@ BookInfo bookInfo(const Text20 &fileName)
 qint32 sectionInRange(qint32 section, qint32 wordCount)
 {
     return qBound(1, section, qMax(1, sectionCount(wordCount)));
+}
+
+// Loads the words of a section or a test; a book that cannot be read (or,
+// when missing, created) is reported, and false is returned.
+bool loadWords(bool (*load)(FileError *))
+{
+    FileError error;
+    if (load(&error))
+        return true;
+    ShowError(FileErrorText(error, QStringLiteral("词库文件")));
+    return false;
 }
 
 } // namespace
@@ -464,7 +477,8 @@ void frmMain::sectionCommand(ModeControl *mode, const StartMethod &start, CountC
     if (!studentCheck() || !mode)
         return;
     HideAllModes();
-    LoadSectionWords();
+    if (!loadWords(LoadSectionWords))
+        return;
     if (!countCheck(check))
         return;
     if (shuffle)
@@ -486,7 +500,8 @@ void frmMain::rangeCommand(ModeControl *mode, const StartMethod &start, CountChe
     if (!mode)
         return;
     HideAllModes();
-    LoadTestWords();
+    if (!loadWords(LoadTestWords))
+        return;
     if (!countCheck(check))
         return;
     showMode(mode, start);
@@ -500,7 +515,7 @@ static void loadStudentSection()
 {
     StudentRecord &student = session().CurrentStudent;
     student.Section = sectionInRange(student.Section, bookInfo(student.BookFile).WordCount);
-    LoadSectionWords();
+    loadWords(LoadSectionWords);
 }
 
 void frmMain::menuNew_Click()
@@ -564,7 +579,8 @@ void frmMain::menuToolsZi_Click()
     // student file keeps the course until another one is chosen).
     session().CurrentStudent.BookFile = CustomLibraryFileName;
     session().CurrentStudent.Section = 1;
-    LoadSectionWords();
+    if (!loadWords(LoadSectionWords))
+        return;
     showMode(conWordsView1, [this] { conWordsView1->InitSelfLibData(); });
 }
 

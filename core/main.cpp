@@ -6,6 +6,7 @@
 #include "platform/speech.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -27,9 +28,11 @@ int main(int argc, char *argv[])
 
     session().ProgramFolder = QCoreApplication::applicationDirPath();
     InitSession();
-    LoadCatalog(); // without a catalogue the program goes on with no books
+    FileError catalogError;
+    LoadCatalog(&catalogError); // without a catalogue the program goes on with no books
 
     frmMain window;
     window.show();
+    QTimer::singleShot(0, &window, [catalogError] { ReportCatalogError(catalogError); });
     return app.exec();
 }

@@ -1,8 +1,10 @@
 #include "mainbas.h"
 
+#include "data/library.h"
 #include "data/random.h"
 #include "platform/realservices.h"
 
+#include <QStringList>
 
 void InitSession()
 {
@@ -34,6 +36,29 @@ bool AskQuestion(const QString &title, const QString &text)
 void ShowError(const QString &text)
 {
     showFramedBox(QStringLiteral("错误信息"), text, MessageBoxRequest::Icon::Critical);
+}
+
+QString FileErrorText(const FileError &error, const QString &kind, const QString &notDone)
+{
+    QStringList after;
+    if (!notDone.isEmpty())
+        after << notDone;
+    if (error.action == FileError::Action::Write)
+        after << QStringLiteral("原来的文件没有改动");
+    return error.message(kind) + after.join(QStringLiteral("，")) +
+           (after.isEmpty() ? QString() : QStringLiteral("。"));
+}
+
+void ReportCatalogError(const FileError &error)
+{
+    if (!error.isError())
+        return;
+    // Without a catalogue the program goes on quietly with no books; the
+    // dialogs that need one say so.
+    const bool catalogue = error.fileName() == CatalogFileName;
+    if (catalogue && error.cause == FileError::Cause::NotFound)
+        return;
+    ShowError(FileErrorText(error, catalogue ? QStringLiteral("词库目录文件") : QStringLiteral("自定义疑难词库文件")));
 }
 
 void PlaySoundFile(const QString &name, int flags)

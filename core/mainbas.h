@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fileio.h"
 #include "data/session.h"
 
 #include <QString>
@@ -19,6 +20,17 @@ bool AskQuestion(const QString &title, const QString &text);
 
 // A clear error after a failed file operation (the critical icon).
 void ShowError(const QString &text);
+
+// The text for a failed file operation: what failed on which file and why,
+// then what the user's command did not do (notDone, without a full stop),
+// and that the old file is unchanged when a rewrite failed. kind names what
+// the file holds ("学员文件").
+QString FileErrorText(const FileError &error, const QString &kind, const QString &notDone = {});
+
+// Tells the user why LoadCatalog failed at start-up: an unreadable catalogue,
+// or a custom library that cannot be created or read. A missing catalogue is
+// passed over in silence.
+void ReportCatalogError(const FileError &error);
 
 // Plays a sound file of the program folder. flags 0 waits for the end,
 // flags 1 returns at once. A missing file is silent.

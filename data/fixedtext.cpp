@@ -3,22 +3,32 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <optional>
+
 namespace gbk {
 
+// One converter each, reused: opening a converter costs far more than
+// converting a 20-byte field.
 QByteArray encode(const QString &text, bool *ok)
 {
-    QStringEncoder enc("GBK");
-    QByteArray out = enc.encode(text);
+    thread_local std::optional<QStringEncoder> enc;
+    // An encoder keeps reporting an error once it has seen one: a fresh one
+    // then takes its place.
+    if (!enc || enc->hasError())
+        enc.emplace("GBK");
+    enc->resetState();
+    QByteArray out = enc->encode(text);
     if (ok)
-        *ok = !enc.hasError();
+        *ok = !enc->hasError();
     return out;
 }
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
 {
-    // A fresh decoder per field: a lead byte left at the end stays inside the
-    // decoder's state and is dropped with it.
-    QStringDecoder dec("GBK");
+    thread_local QStringDecoder dec("GBK");
+    // A lead byte left at the end of the previous field stays inside the
+    // decoder's state: the reset drops it.
+    dec.resetState();
     return dec.decode(bytes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Text fields of the data files. In memory a field of width N always holds
@@ -14,7 +15,7 @@ QByteArray encode(const QString &text, bool *ok = nullptr);
 
 // Decodes GBK bytes. A double-byte character cut off by the end of the bytes
 // is dropped; invalid bytes decode to U+FFFD.
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 
 // Number of GBK bytes of text (characters GBK cannot hold count as one byte).
 int length(const QString &text);
@@ -37,7 +38,7 @@ template <int N> class FixedText
 public:
     static constexpr int Width = N;
 
-    FixedText() : m_text(N, QLatin1Char(' ')) {}
+    FixedText() : m_text(blank()) {}
     FixedText(const QString &text) { assign(text); }      // NOLINT: fields assign from text
     FixedText(const char *text) { assign(QString::fromUtf8(text)); } // NOLINT
 
@@ -64,12 +65,21 @@ public:
     bool isBlank() const { return rtrimmed().isEmpty(); }
 
     QByteArray toBytes() const { return gbk::encodeField(m_text, N); }
-    static FixedText fromBytes(const QByteArray &bytes) { return FixedText(gbk::decode(bytes.left(N))); }
+    static FixedText fromBytes(QByteArrayView bytes)
+    {
+        return FixedText(gbk::decode(bytes.first(qMin<qsizetype>(N, bytes.size()))));
+    }
 
     friend bool operator==(const FixedText &a, const FixedText &b) { return a.m_text == b.m_text; }
     friend bool operator!=(const FixedText &a, const FixedText &b) { return !(a == b); }
 
 private:
+    // Blank fields share one string: a catalogue may hold thousands of them.
+    static const QString &blank()
+    {
+        static const QString text(N, QLatin1Char(' '));
+        return text;
+    }
     QString m_text;
 };
 

@@ -4,6 +4,8 @@
 #include "session.h"
 
 #include <QFile>
+
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -39,24 +41,49 @@ WordRecord UnscrambleWord(const WordRecord &record)
     return UnscrambleWord(record, session().CatalogInfo.ScrambleVariant);
 }
 
-bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books)
+namespace
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+
+// Reads the header and up to maxCount of the BookCount entries the header
+// declares. Entries past the end of the file read empty; only the entries
+// the file holds are read and decoded.
+bool readCatalog(QFile &f, int maxCount, CatalogHeader *header, QVector<BookEntry> *books)
+{
     bool ok = true;
     *header = fromBytes<CatalogHeader>(readAt(f, 1, CatalogHeader::Size, &ok));
     books->clear();
     if (!ok)
         return false;
-    const int count = qMax<int>(header->BookCount, 0);
-    books->reserve(count);
-    for (int i = 1; i <= count; ++i) {
-        books->append(fromBytes<BookEntry>(readAt(f, 51 + qint64(BookEntry::Size) * (i - 1), BookEntry::Size, &ok)));
+    const int count = qBound<int>(0, header->BookCount, maxCount);
+    const qint64 held = qBound(qint64(0), (f.size() - CatalogHeader::Size) / BookEntry::Size, qint64(count));
+    const QByteArray body = readAt(f, CatalogHeader::Size + 1, held * BookEntry::Size, &ok);
+    if (!ok)
+        return false;
+    *books = QVector<BookEntry>(count);
+    for (qint64 i = 0; i < held; ++i)
+        (*books)[i] = fromBytes<BookEntry>(QByteArrayView(body).sliced(i * BookEntry::Size, BookEntry::Size));
+    // A last entry cut short by the end of the file keeps what it holds.
+    if (held < count && CatalogHeader::Size + held * BookEntry::Size < f.size()) {
+        (*books)[held] =
+            fromBytes<BookEntry>(readAt(f, CatalogHeader::Size + 1 + held * BookEntry::Size, BookEntry::Size, &ok));
         if (!ok)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books, FileError *error)
+{
+    QFile f;
+    if (!openForReading(f, path, error))
+        return false;
+    if (readCatalog(f, 32767, header, books))
+        return true;
+    if (error)
+        *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
+    return false;
 }
 
 QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &books)
@@ -67,59 +94,85 @@ QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &b
     return out;
 }
 
-bool LoadCatalog()
+bool LoadCatalog(FileError *error)
 {
     SessionState &s = session();
-    QFile f(s.path(CatalogFileName));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = s.path(CatalogFileName);
+    QFile f;
+    if (!openForReading(f, path, error))
         return false;
-    bool ok = true;
-    s.CatalogInfo = fromBytes<CatalogHeader>(readAt(f, 1, CatalogHeader::Size, &ok));
-    if (!ok)
-        return false;
-    // A negative count reads as no books; entries the file does not hold read
-    // empty. One place is kept for the custom library within the 16-bit count.
-    const int count = qBound<int>(0, s.CatalogInfo.BookCount, 32766);
-    s.Books = QVector<BookEntry>(count + 1);
-    for (int i = 1; i <= count; ++i) {
-        s.Books[i - 1] = fromBytes<BookEntry>(readAt(f, 51 + qint64(BookEntry::Size) * (i - 1), BookEntry::Size, &ok));
-        if (!ok)
-            return false;
-    }
+    // A negative count reads as no books. One place is kept for the custom
+    // library within the 16-bit count.
+    QVector<BookEntry> books;
+    const bool ok = readCatalog(f, 32766, &s.CatalogInfo, &books);
     f.close();
+    if (!ok) {
+        if (error)
+            *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
+        return false;
+    }
+    const int count = int(books.size());
+    s.Books = books;
+    s.Books.append(BookEntry());
     s.CatalogInfo.BookCount = qint16(count + 1);
 
+    // A missing custom library is created empty; one that cannot be created
+    // or read is an empty library for now, and the reason is passed on.
     const QString custom = s.path(CustomLibraryFileName);
-    ensureFileExists(custom);
     LibraryHeader header;
-    QFile lib(custom);
-    if (lib.open(QIODevice::ReadOnly))
-        header = fromBytes<LibraryHeader>(readAt(lib, 1, LibraryHeader::Size));
+    bool customOk = createEmptyFile(custom, error);
+    if (customOk) {
+        QFile lib;
+        customOk = openForReading(lib, custom, error);
+        if (customOk)
+            header = fromBytes<LibraryHeader>(readAt(lib, 1, LibraryHeader::Size));
+    }
     BookEntry &entry = s.Books[count];
     entry.FileName = CustomLibraryFileName;
     entry.Title = header.Title;
     entry.WordCount = header.WordCount;
-    return true;
+    return customOk;
 }
 
-bool readLibraryFile(const QString &path, LibraryFile *library)
+bool readLibraryHeader(const QString &path, LibraryHeader *header, qint64 *heldRecords, FileError *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openForReading(f, path, error))
+        return false;
+    bool ok = true;
+    *header = fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok));
+    if (heldRecords)
+        *heldRecords = qMax<qint64>(f.size() - LibraryHeader::Size, 0) / WordRecord::Size;
+    if (!ok && error)
+        *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
+    return ok;
+}
+
+bool readLibraryFile(const QString &path, LibraryFile *library, FileError *error)
+{
+    QFile f;
+    library->words.clear();
+    if (!openForReading(f, path, error))
         return false;
     bool ok = true;
     library->header = fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok));
-    library->words.clear();
-    if (!ok)
+    if (!ok) {
+        if (error)
+            *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
         return false;
+    }
     const qint64 held = qMax<qint64>(f.size() - LibraryHeader::Size, 0) / WordRecord::Size;
     const qint64 count = qBound(qint64(0), qint64(library->header.WordCount), held);
     library->words.reserve(count);
     const QByteArray body = readAt(f, LibraryHeader::Size + 1, count * WordRecord::Size, &ok);
-    if (!ok)
+    if (!ok) {
+        if (error)
+            *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
         return false;
+    }
     for (qint64 k = 0; k < count; ++k)
-        library->words.append(fromBytes<WordRecord>(body.mid(k * WordRecord::Size, WordRecord::Size)));
+        library->words.append(
+            fromBytes<WordRecord>(QByteArrayView(body).sliced(k * WordRecord::Size, WordRecord::Size)));
     return true;
 }
 

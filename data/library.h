@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio.h"
 #include "records.h"
 
 #include <QString>
@@ -11,8 +12,10 @@ inline const QString CustomLibraryFileName = QStringLiteral("e99.lib");
 
 // Reads the catalogue and the custom library's header into the session's
 // CatalogInfo and Books (the custom library last). Creates an empty e99.lib
-// when there is none. Returns false when a file error stopped it.
-bool LoadCatalog();
+// when there is none. Returns false, with the reason in *error, when the
+// catalogue cannot be read (Books then stays as it was) or e99.lib cannot be
+// created or read (Books then ends with an empty custom library entry).
+bool LoadCatalog(FileError *error = nullptr);
 
 // Exchanges the fixed position pairs of the English and Chinese fields (the
 // storage scramble); its own inverse. The pair set follows the parity of the
@@ -31,12 +34,16 @@ struct LibraryFile
 // Reads a word library. The header's WordCount is kept as read, but only the
 // records the file really holds are read (never more than WordCount).
 // Returns false when the file cannot be opened or read.
-bool readLibraryFile(const QString &path, LibraryFile *library);
+bool readLibraryFile(const QString &path, LibraryFile *library, FileError *error = nullptr);
+
+// Reads only a library's header, and how many whole records the file holds.
+bool readLibraryHeader(const QString &path, LibraryHeader *header, qint64 *heldRecords = nullptr,
+                       FileError *error = nullptr);
 
 // The exact bytes of a word library: header, then every record.
 QByteArray libraryBytes(const LibraryFile &library);
 
 // Reads a catalogue file: header and its BookCount entries (entries the file
 // does not hold read empty). Returns false when it cannot be read.
-bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books);
+bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books, FileError *error = nullptr);
 QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &books);

@@ -30,44 +30,48 @@ class Reader
 {
 public:
     // A short record reads as blanks for the text and zeros for the numbers.
-    Reader(const QByteArray &bytes, int size) : m_in(bytes.left(size)) {}
+    // The bytes must outlive the reader.
+    Reader(QByteArrayView bytes, int size) : m_in(bytes.first(qMin<qsizetype>(size, bytes.size()))) {}
     template <int N> FixedText<N> text()
     {
-        QByteArray b = take(N);
-        if (b.size() < N)
-            b.append(N - b.size(), ' ');
-        return FixedText<N>::fromBytes(b);
+        const QByteArrayView b = take(N);
+        if (b.size() == N)
+            return FixedText<N>::fromBytes(b);
+        QByteArray padded = b.toByteArray();
+        padded.append(N - b.size(), ' ');
+        return FixedText<N>::fromBytes(padded);
     }
     qint16 i16()
     {
-        const QByteArray b = take(2);
-        return b.size() == 2 ? qFromLittleEndian<qint16>(b.constData()) : 0;
+        const QByteArrayView b = take(2);
+        return b.size() == 2 ? qFromLittleEndian<qint16>(b.data()) : 0;
     }
     qint32 i32()
     {
-        const QByteArray b = take(4);
-        return b.size() == 4 ? qFromLittleEndian<qint32>(b.constData()) : 0;
+        const QByteArrayView b = take(4);
+        return b.size() == 4 ? qFromLittleEndian<qint32>(b.data()) : 0;
     }
     float f32()
     {
-        const QByteArray b = take(4);
+        const QByteArrayView b = take(4);
         if (b.size() != 4)
             return 0.0f;
-        const quint32 bits = qFromLittleEndian<quint32>(b.constData());
+        const quint32 bits = qFromLittleEndian<quint32>(b.data());
         float v;
         std::memcpy(&v, &bits, 4);
         return v;
     }
 
 private:
-    QByteArray take(int n)
+    QByteArrayView take(qsizetype n)
     {
-        QByteArray b = m_in.mid(m_pos, n);
+        const qsizetype start = qMin(m_pos, m_in.size());
+        const QByteArrayView b = m_in.sliced(start, qMin(n, m_in.size() - start));
         m_pos += n;
         return b;
     }
-    QByteArray m_in;
-    int m_pos = 0;
+    QByteArrayView m_in;
+    qsizetype m_pos = 0;
 };
 
 } // namespace
@@ -97,7 +101,7 @@ QByteArray toBytes(const StudentRecord &r)
     return Writer().text(r.Name).text(r.BookFile).i32(r.Section).bytes();
 }
 
-template <> CatalogHeader fromBytes<CatalogHeader>(const QByteArray &bytes)
+template <> CatalogHeader fromBytes<CatalogHeader>(QByteArrayView bytes)
 {
     Reader in(bytes, CatalogHeader::Size);
     CatalogHeader r;
@@ -108,7 +112,7 @@ template <> CatalogHeader fromBytes<CatalogHeader>(const QByteArray &bytes)
     r.BookCount = in.i16();
     return r;
 }
-template <> BookEntry fromBytes<BookEntry>(const QByteArray &bytes)
+template <> BookEntry fromBytes<BookEntry>(QByteArrayView bytes)
 {
     Reader in(bytes, BookEntry::Size);
     BookEntry r;
@@ -117,7 +121,7 @@ template <> BookEntry fromBytes<BookEntry>(const QByteArray &bytes)
     r.WordCount = in.i32();
     return r;
 }
-template <> LibraryHeader fromBytes<LibraryHeader>(const QByteArray &bytes)
+template <> LibraryHeader fromBytes<LibraryHeader>(QByteArrayView bytes)
 {
     Reader in(bytes, LibraryHeader::Size);
     LibraryHeader r;
@@ -127,7 +131,7 @@ template <> LibraryHeader fromBytes<LibraryHeader>(const QByteArray &bytes)
     r.WordCount = in.i32();
     return r;
 }
-template <> WordRecord fromBytes<WordRecord>(const QByteArray &bytes)
+template <> WordRecord fromBytes<WordRecord>(QByteArrayView bytes)
 {
     Reader in(bytes, WordRecord::Size);
     WordRecord r;
@@ -136,7 +140,7 @@ template <> WordRecord fromBytes<WordRecord>(const QByteArray &bytes)
     r.Chinese = in.text<20>();
     return r;
 }
-template <> StudentFileHeader fromBytes<StudentFileHeader>(const QByteArray &bytes)
+template <> StudentFileHeader fromBytes<StudentFileHeader>(QByteArrayView bytes)
 {
     Reader in(bytes, StudentFileHeader::Size);
     StudentFileHeader r;
@@ -144,7 +148,7 @@ template <> StudentFileHeader fromBytes<StudentFileHeader>(const QByteArray &byt
     r.StudentCount = in.i16();
     return r;
 }
-template <> StudentRecord fromBytes<StudentRecord>(const QByteArray &bytes)
+template <> StudentRecord fromBytes<StudentRecord>(QByteArrayView bytes)
 {
     Reader in(bytes, StudentRecord::Size);
     StudentRecord r;

@@ -3,6 +3,7 @@
 #include "fixedtext.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 // Records of the data files, stored field after field, little-endian, no padding.
@@ -69,13 +70,13 @@ QByteArray toBytes(const WordRecord &r);
 QByteArray toBytes(const StudentFileHeader &r);
 QByteArray toBytes(const StudentRecord &r);
 
-template <typename R> R fromBytes(const QByteArray &bytes);
-template <> CatalogHeader fromBytes<CatalogHeader>(const QByteArray &bytes);
-template <> BookEntry fromBytes<BookEntry>(const QByteArray &bytes);
-template <> LibraryHeader fromBytes<LibraryHeader>(const QByteArray &bytes);
-template <> WordRecord fromBytes<WordRecord>(const QByteArray &bytes);
-template <> StudentFileHeader fromBytes<StudentFileHeader>(const QByteArray &bytes);
-template <> StudentRecord fromBytes<StudentRecord>(const QByteArray &bytes);
+template <typename R> R fromBytes(QByteArrayView bytes);
+template <> CatalogHeader fromBytes<CatalogHeader>(QByteArrayView bytes);
+template <> BookEntry fromBytes<BookEntry>(QByteArrayView bytes);
+template <> LibraryHeader fromBytes<LibraryHeader>(QByteArrayView bytes);
+template <> WordRecord fromBytes<WordRecord>(QByteArrayView bytes);
+template <> StudentFileHeader fromBytes<StudentFileHeader>(QByteArrayView bytes);
+template <> StudentRecord fromBytes<StudentRecord>(QByteArrayView bytes);
 
 // Number of sections of a book of wordCount words (25 words a section).
 constexpr int SectionSize = 25;

@@ -16,22 +16,22 @@ struct StudentFile
     StudentFileHeader header;
     QVector<StudentRecord> records;
 
-    bool load(QString *error)
+    // A missing file holds no students; it is created when create is set,
+    // and otherwise by the write that follows.
+    bool load(bool create, FileError *error)
     {
         const QString path = session().path(StudentFileName);
-        if (!ensureFileExists(path) || !readWholeFile(path, &bytes)) {
-            if (error)
-                *error = QStringLiteral("无法读取学员文件 %1").arg(StudentFileName);
+        if ((create && !createEmptyFile(path, error)) || !readWholeFile(path, &bytes, error))
             return false;
-        }
-        header = fromBytes<StudentFileHeader>(bytes.left(StudentFileHeader::Size));
+        header = fromBytes<StudentFileHeader>(bytes);
         // Only the records the file really holds are read.
         const qint64 held = qMax<qint64>(bytes.size() - StudentFileHeader::Size, 0) / StudentRecord::Size;
         const qint64 count = qBound(qint64(0), qint64(header.StudentCount), held);
         records.clear();
         records.reserve(count);
         for (qint64 i = 1; i <= count; ++i)
-            records.append(fromBytes<StudentRecord>(bytes.mid(recordPosition(i), StudentRecord::Size)));
+            records.append(
+                fromBytes<StudentRecord>(QByteArrayView(bytes).sliced(recordPosition(i), StudentRecord::Size)));
         return true;
     }
 
@@ -43,18 +43,12 @@ struct StudentFile
     }
 
     // Writes the header and the records from position 1 over the old bytes.
-    bool save(QString *error)
+    bool save(FileError *error)
     {
         put(0, toBytes(header));
         for (qint64 i = 1; i <= records.size(); ++i)
             put(recordPosition(i), toBytes(records[i - 1]));
-        QString why;
-        if (!writeFileAtomically(session().path(StudentFileName), bytes, &why)) {
-            if (error)
-                *error = QStringLiteral("无法保存学员文件 %1：%2").arg(StudentFileName, why);
-            return false;
-        }
-        return true;
+        return writeFileAtomically(session().path(StudentFileName), bytes, error);
     }
 };
 
@@ -65,15 +59,15 @@ QString storableName(const QString &name)
     return gbk::fitBytes(Text20(name).rtrimmed(), 20);
 }
 
-bool AddStudent(QString *error)
+bool AddStudent(FileError *error)
 {
     SessionState &s = session();
     StudentFile file;
-    if (!file.load(error))
+    if (!file.load(false, error))
         return false;
-    if (file.records.size() >= 32767) {
+    if (file.records.size() >= MaxStudents) {
         if (error)
-            *error = QStringLiteral("学员人数已满，无法再登记新学员");
+            *error = FileError();
         return false;
     }
     s.CurrentStudent.Name = storableName(s.CurrentStudent.Name.text());
@@ -86,11 +80,11 @@ bool AddStudent(QString *error)
     return true;
 }
 
-bool SaveStudent(QString *error)
+bool SaveStudent(FileError *error)
 {
     SessionState &s = session();
     StudentFile file;
-    if (!file.load(error))
+    if (!file.load(true, error))
         return false;
     s.StudentFileInfo = file.header;
     bool changed = false;
@@ -104,23 +98,26 @@ bool SaveStudent(QString *error)
     return !changed || file.save(error);
 }
 
-bool ReadStudents(QVector<StudentRecord> *list, QString *error)
+bool ReadStudents(QVector<StudentRecord> *list, FileError *error)
 {
     StudentFile file;
     list->clear();
-    if (!file.load(error))
+    if (!file.load(true, error))
         return false;
     session().StudentFileInfo = file.header;
     *list = file.records;
     return true;
 }
 
-bool DeleteStudent(const QVector<StudentRecord> &list, int position, QString *error)
+bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error)
 {
-    if (position < 1 || position > list.size())
+    if (position < 1 || position > list.size()) {
+        if (error)
+            *error = FileError();
         return false;
+    }
     StudentFile file;
-    if (!file.load(error))
+    if (!file.load(false, error))
         return false;
     file.header = session().StudentFileInfo;
     file.header.StudentCount = qint16(list.size() - 1);

@@ -6,27 +6,36 @@
 #include "session.h"
 
 #include <QFile>
+
+#include <cerrno>
 #include <utility>
 
 namespace {
 
 // Opens a library for reading; a missing file is first created empty, so it
 // reads as an empty library.
-bool openLibrary(QFile &f, const QString &fileName)
+bool openLibrary(QFile &f, const QString &fileName, FileError *error)
 {
-    // Only plain names of files in the program folder are opened.
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName == QLatin1String(".."))
-        return false;
     const QString path = session().path(fileName);
-    ensureFileExists(path);
-    f.setFileName(path);
-    return f.open(QIODevice::ReadOnly);
+    // Only plain names of files in the program folder are opened.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName == QLatin1String("..")) {
+        if (error)
+            *error = FileError::fromErrno(FileError::Action::Read, path, ENOENT);
+        return false;
+    }
+    return createEmptyFile(path, error) && openForReading(f, path, error);
+}
+
+void readError(const QFile &f, FileError *error)
+{
+    if (error)
+        *error = FileError::fromErrno(FileError::Action::Read, f.fileName(), EIO);
 }
 
 } // namespace
 
-void LoadSectionWords()
+bool LoadSectionWords(FileError *error)
 {
     SessionState &s = session();
     s.CurrentWordCount = 25;
@@ -35,14 +44,18 @@ void LoadSectionWords()
 
     QFile f;
     s.CurrentWords.clear();
-    if (!openLibrary(f, s.CurrentStudent.BookFile.rtrimmed())) {
+    if (!openLibrary(f, s.CurrentStudent.BookFile.rtrimmed(), error)) {
         s.CurrentLibrary = LibraryHeader();
-        return finish();
+        finish();
+        return false;
     }
     bool ok = true;
     s.CurrentLibrary = fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok));
-    if (!ok)
-        return finish();
+    if (!ok) {
+        readError(f, error);
+        finish();
+        return false;
+    }
     const qint32 w = s.CurrentLibrary.WordCount;
     const qint32 r = w % 25;
     const qint32 q = w / 25;
@@ -54,14 +67,17 @@ void LoadSectionWords()
     s.CurrentWords.reserve(s.CurrentWordCount);
     for (int i = 1; i <= s.CurrentWordCount; ++i) {
         const QByteArray bytes = readAt(f, wordPosition(section, i), WordRecord::Size, &ok);
-        if (!ok)
+        if (!ok) {
+            readError(f, error);
             break;
+        }
         s.CurrentWords.append(UnscrambleWord(fromBytes<WordRecord>(bytes)));
     }
     finish();
+    return ok;
 }
 
-void LoadTestWords()
+bool LoadTestWords(FileError *error)
 {
     SessionState &s = session();
     s.CurrentWordCount = 25;
@@ -73,12 +89,16 @@ void LoadTestWords()
     if (range.FromSection > range.ToSection)
         std::swap(range.FromSection, range.ToSection);
     range.FromSection = qMax(range.FromSection, 1);
-    range.ToSection = qBound(range.FromSection, range.ToSection, range.FromSection + MaxTestSections - 1);
+    // In 64 bits: a stored range may start anywhere up to the largest section number.
+    range.ToSection = qint32(
+        qBound(qint64(range.FromSection), qint64(range.ToSection), qint64(range.FromSection) + MaxTestSections - 1));
 
     QFile f;
-    const bool opened = openLibrary(f, range.BookFile.rtrimmed());
+    const bool opened = openLibrary(f, range.BookFile.rtrimmed(), error);
     bool ok = opened;
     s.CurrentLibrary = opened ? fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok)) : LibraryHeader();
+    if (opened && !ok)
+        readError(f, error);
     const qint32 w = qMax(s.CurrentLibrary.WordCount, 0);
     const qint32 r = w % 25;
     const qint32 sections = sectionCount(w);
@@ -101,8 +121,11 @@ void LoadTestWords()
             const QByteArray bytes = readAt(f, base + qint64(WordRecord::Size) * (k - 1), WordRecord::Size, &ok);
             if (ok)
                 s.CurrentWords[i - 1] = UnscrambleWord(fromBytes<WordRecord>(bytes));
+            else
+                readError(f, error);
         }
     }
+    return ok;
 }
 
 void ShuffleWords()

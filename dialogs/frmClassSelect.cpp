@@ -99,11 +99,11 @@ void frmClassSelect::Command1_Click()
         ShowWarning(QStringLiteral("没有可供选择的课程,请检查课程目录文件 e00.lib 是否完好。"));
         return;
     }
-    QString error;
+    FileError error;
     if (!SaveStudent(&error)) {
         // Not saved: the dialog stays open, so 取消 can still put the old
         // choice back and memory and file keep agreeing.
-        ShowError(error);
+        ShowError(FileErrorText(error, QStringLiteral("学员文件"), QStringLiteral("课程选择没有保存")));
         return;
     }
     Success = true;

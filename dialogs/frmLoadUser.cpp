@@ -32,9 +32,9 @@ frmLoadUser::frmLoadUser(QWidget *parent) : QDialog(parent)
 void frmLoadUser::loadStudents()
 {
     List1->clear();
-    QString error;
+    FileError error;
     if (!ReadStudents(&m_students, &error))
-        ShowError(error);
+        ShowError(FileErrorText(error, QStringLiteral("学员文件")));
     for (const StudentRecord &r : m_students)
         List1->addItem(r.Name.text());
     if (!m_students.isEmpty())
@@ -72,8 +72,8 @@ void frmLoadUser::Command3_Click()
         ShowWarning(QStringLiteral("请先选择学员姓名方可删除!"));
         return;
     }
-    QString error;
+    FileError error;
     if (!DeleteStudent(m_students, row + 1, &error))
-        ShowError(error);
+        ShowError(FileErrorText(error, QStringLiteral("学员文件"), QStringLiteral("学员没有删除")));
     loadStudents();
 }

@@ -68,10 +68,13 @@ void frmLogin::btnOk_Click()
     s.CurrentStudent.Name = name;
     s.CurrentStudent.BookFile = s.Books[row].FileName;
     s.CurrentStudent.Section = 1;
-    QString error;
+    FileError error;
     if (!AddStudent(&error)) {
         s.CurrentStudent = before;
-        ShowError(error);
+        if (error.isError())
+            ShowError(FileErrorText(error, QStringLiteral("学员文件"), QStringLiteral("新学员没有登记")));
+        else
+            ShowWarning(QStringLiteral("学员人数已满,无法再登记新学员!"));
         return;
     }
     Success = true;

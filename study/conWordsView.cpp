@@ -365,11 +365,20 @@ void conWordsView::Command1_Click()
     InitData();
 }
 
-void conWordsView::saveSection()
+bool conWordsView::moveToSection(qint32 section)
 {
-    QString error;
-    if (!SaveStudent(&error))
-        ShowError(QStringLiteral("无法把学习进度保存到学员文件(%1),学员文件没有改动。").arg(error));
+    SessionState &s = session();
+    const qint32 before = s.CurrentStudent.Section;
+    s.CurrentStudent.Section = section;
+    FileError error;
+    if (!SaveStudent(&error)) {
+        // Memory and file keep agreeing: the view stays where it was.
+        s.CurrentStudent.Section = before;
+        ShowError(FileErrorText(error, QStringLiteral("学员文件"),
+                                QStringLiteral("学习进度没有保存，仍停留在第 %1 节").arg(before)));
+        return false;
+    }
+    return true;
 }
 
 void conWordsView::restart()
@@ -388,9 +397,8 @@ void conWordsView::Command2_Click()
         ShowWarning(QStringLiteral("这已经是本书第一节了,万事开头难!"));
         return;
     }
-    s.CurrentStudent.Section -= 1;
-    saveSection();
-    restart();
+    if (moveToSection(s.CurrentStudent.Section - 1))
+        restart();
 }
 
 void conWordsView::Command3_Click()
@@ -400,9 +408,8 @@ void conWordsView::Command3_Click()
     SessionState &s = session();
     const qint32 sections = sectionCount(s.CurrentLibrary.WordCount);
     if (s.CurrentStudent.Section < sections) {
-        s.CurrentStudent.Section += 1;
-        saveSection();
-        restart();
+        if (moveToSection(s.CurrentStudent.Section + 1))
+            restart();
         return;
     }
     ShowWarning(QStringLiteral("第%1节已经是本书最后一节了,恭喜您已经学完本书!").arg(sections));
@@ -413,7 +420,10 @@ void conWordsView::Command6_Click()
     if (!addWordDialog || !addWordDialog(this))
         return;
     SessionState &s = session();
-    AddToCustomLibrary(s.NewWord);
+    // A word that could not be saved leaves the view as it was; a duplicate
+    // still moves to the library's last word.
+    if (AddToCustomLibrary(s.NewWord) == CustomLibraryChange::Failed)
+        return;
     LoadSectionWords();
     // The last section, where the new word is; section 1 of a library that
     // is still empty.
@@ -437,7 +447,7 @@ void conWordsView::Command7_Click()
     if (m_currentWord < 1 || m_currentWord > s.CurrentWords.size())
         return;
     // Nothing deleted (the file could not be rewritten): the view stays.
-    if (!DeleteFromCustomLibrary(s.CurrentWords.at(m_currentWord - 1)))
+    if (DeleteFromCustomLibrary(s.CurrentWords.at(m_currentWord - 1)) != CustomLibraryChange::Changed)
         return;
     qint32 sections = sectionCount(before);
     if (before % 25 == 1) {

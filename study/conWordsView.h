@@ -87,7 +87,9 @@ private:
     void start(ViewMode mode);
     void restart();
     void showTitles(qint32 sections, qint32 wordCount);
-    void saveSection();
+    // Makes section current and saves it to the student file; on failure
+    // says why and keeps the section as it was.
+    bool moveToSection(qint32 section);
     void speakCurrent();
     void drawArrowPictures();
 

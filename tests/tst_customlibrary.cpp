@@ -27,11 +27,6 @@ QByteArray storedRecord(const WordRecord &plain)
     return toBytes(UnscrambleWord(plain, Variant));
 }
 
-QStringList folderEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
 } // namespace
 
 class tst_customlibrary : public QObject
@@ -54,7 +49,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         const WordRecord w = word("apple", "5pl", "苹果");
-        QVERIFY(AddToCustomLibrary(w));
+        QCOMPARE(AddToCustomLibrary(w), CustomLibraryChange::Changed);
 
         const QByteArray bytes = fileBytes(env.path("e99.lib"));
         QCOMPARE(bytes.size(), 68 + 60);
@@ -80,7 +75,7 @@ private slots:
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
         const WordRecord w = word("Zebra", "", "斑马");
-        QVERIFY(AddToCustomLibrary(w));
+        QCOMPARE(AddToCustomLibrary(w), CustomLibraryChange::Changed);
         const QByteArray after = fileBytes(env.path("e99.lib"));
         QCOMPARE(after.size(), 68 + 3 * 60);
         QCOMPARE(after.left(64), before.left(64)); // signature, version, title untouched
@@ -108,7 +103,8 @@ private slots:
         writeLibrary(env.path("e99.lib"), QStringLiteral("t"), numberedWords(3), Variant);
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
-        QCOMPARE(AddToCustomLibrary(word(english, "", chinese)), accepted);
+        QCOMPARE(AddToCustomLibrary(word(english, "", chinese)),
+                 accepted ? CustomLibraryChange::Changed : CustomLibraryChange::Duplicate);
         const QByteArray after = fileBytes(env.path("e99.lib"));
         if (accepted) {
             QCOMPARE(after.size(), before.size() + 60);
@@ -139,7 +135,7 @@ private slots:
         writeLibrary(env.path("e99.lib"), QStringLiteral("疑难"), words, Variant);
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
-        QVERIFY(DeleteFromCustomLibrary(words[deleted - 1]));
+        QCOMPARE(DeleteFromCustomLibrary(words[deleted - 1]), CustomLibraryChange::Changed);
         QByteArray expected = before.left(64) + le32(count - 1);
         for (int k = 1; k <= count; ++k)
             if (k != deleted)
@@ -155,7 +151,7 @@ private slots:
         session().CatalogInfo.ScrambleVariant = Variant;
         writeLibrary(env.path("e99.lib"), QStringLiteral("t"), numberedWords(2), Variant);
         const QByteArray before = fileBytes(env.path("e99.lib"));
-        QVERIFY(!DeleteFromCustomLibrary(word("nothere")));
+        QCOMPARE(DeleteFromCustomLibrary(word("nothere")), CustomLibraryChange::NotFound);
         QCOMPARE(fileBytes(env.path("e99.lib")), before);
     }
 
@@ -167,7 +163,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("left over");
         stale.close();
-        QVERIFY(AddToCustomLibrary(word("one", "", "一")));
+        QCOMPARE(AddToCustomLibrary(word("one", "", "一")), CustomLibraryChange::Changed);
         QCOMPARE(folderEntries(env.folder()), QStringList{"e99.lib"});
     }
 
@@ -175,44 +171,108 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("add");
-        QTest::addRow("failing write, add") << "write" << true;
-        QTest::addRow("failing write, delete") << "write" << false;
-        QTest::addRow("read-only folder, add") << "readonly" << true;
-        QTest::addRow("read-only folder, delete") << "readonly" << false;
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("无法保存自定义疑难词库文件 e99.lib：磁盘空间不足。");
+        const QString denied =
+            QStringLiteral("无法保存自定义疑难词库文件 e99.lib：没有在文件所在的文件夹中写入的权限。");
+        const QString readOnly = QStringLiteral("无法保存自定义疑难词库文件 e99.lib：文件是只读的，没有写入权限。");
+        const QString unreadable = QStringLiteral("无法读取自定义疑难词库文件 e99.lib：没有读取该文件的权限。");
+        const QString added = QStringLiteral("这个词没有加入，原来的文件没有改动。");
+        const QString deleted = QStringLiteral("这个词没有删除，原来的文件没有改动。");
+        QTest::addRow("full disk, add") << "full:0" << true << full + added;
+        QTest::addRow("full disk, delete") << "full:0" << false << full + deleted;
+        QTest::addRow("disk full part way, add") << "full:150" << true << full + added;
+        QTest::addRow("disk full part way, delete") << "full:100" << false << full + deleted;
+        QTest::addRow("read-only folder, add") << "folder" << true << denied + added;
+        QTest::addRow("read-only folder, delete") << "folder" << false << denied + deleted;
+        QTest::addRow("read-only file, add") << "file" << true << readOnly + added;
+        QTest::addRow("read-only file, delete") << "file" << false << readOnly + deleted;
+        QTest::addRow("unreadable file, add")
+            << "unreadable" << true << unreadable + QStringLiteral("这个词没有加入。");
     }
     void failedWriteKeepsOldLibrary()
     {
         QFETCH(QString, fault);
         QFETCH(bool, add);
+        QFETCH(QString, message);
         TestEnvironment env;
         session().CatalogInfo.ScrambleVariant = Variant;
         const QVector<WordRecord> words = numberedWords(3);
         writeLibrary(env.path("e99.lib"), QStringLiteral("疑难"), words, Variant);
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
-        QFile folder(env.folder());
-        const QFile::Permissions permissions = folder.permissions();
-        if (fault == QLatin1String("write")) {
-            setWriteFaultHook([](const QString &path) { return path.endsWith(QLatin1String("e99.lib")); });
-        } else {
-            folder.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-            // A user that ignores permissions can still write there.
-            QFile probe(env.path("probe"));
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                folder.setPermissions(permissions);
-                QSKIP("this user can write into read-only folders");
-            }
+        CustomLibraryChange change;
+        {
+            PermissionsEnforced asUser;
+            std::optional<FileSizeLimit> full;
+            std::optional<ReadOnlyPath> locked;
+            if (fault.startsWith(QLatin1String("full:")))
+                full.emplace(fault.mid(5).toLongLong());
+            else if (fault == QLatin1String("folder"))
+                locked.emplace(env.folder());
+            else
+                locked.emplace(env.path("e99.lib"), fault == QLatin1String("unreadable"));
+            if (fault == QLatin1String("folder"))
+                QVERIFY(!canCreateFileIn(env.folder()));
+            change = add ? AddToCustomLibrary(word("new", "", "新")) : DeleteFromCustomLibrary(words[1]);
         }
-
-        const bool changed = add ? AddToCustomLibrary(word("new", "", "新")) : DeleteFromCustomLibrary(words[1]);
-        folder.setPermissions(permissions);
-        QVERIFY(!changed);
+        QCOMPARE(change, CustomLibraryChange::Failed);
         QCOMPARE(fileBytes(env.path("e99.lib")), before);
         QCOMPARE(folderEntries(env.folder()), QStringList{"e99.lib"});
-        QCOMPARE(env.messages.shown.size(), 1);
+        QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
         QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
-        QVERIFY(env.messages.shown.first().text.contains(QStringLiteral("原有词库保持不变")));
+    }
+
+    void largeLibraryIsRewrittenInSlices()
+    {
+        // More records than one slice, an odd count, and a duplicate of the
+        // deleted word far from the first: every copy goes.
+        TestEnvironment env;
+        session().CatalogInfo.ScrambleVariant = Variant;
+        QVector<WordRecord> words = numberedWords(2500);
+        words[2100] = words[7];
+        writeLibrary(env.path("e99.lib"), QStringLiteral("大词库"), words, Variant);
+        const QByteArray before = fileBytes(env.path("e99.lib"));
+
+        QCOMPARE(DeleteFromCustomLibrary(words[7]), CustomLibraryChange::Changed);
+        QByteArray expected = before.left(64) + le32(2498);
+        for (int k = 0; k < 2500; ++k)
+            if (k != 7 && k != 2100)
+                expected += before.mid(68 + 60 * k, 60);
+        QCOMPARE(fileBytes(env.path("e99.lib")), expected);
+
+        QCOMPARE(AddToCustomLibrary(words[2499]), CustomLibraryChange::Duplicate);
+        QCOMPARE(AddToCustomLibrary(words[7]), CustomLibraryChange::Changed);
+        QCOMPARE(fileBytes(env.path("e99.lib")),
+                 expected.left(64) + le32(2499) + expected.mid(68) + storedRecord(words[7]));
+    }
+
+    void headerCountIsTrustedOnlyAsFarAsTheRecordsGo_data()
+    {
+        QTest::addColumn<qint32>("declared");
+        QTest::addColumn<int>("kept"); // records of the three held that count
+        QTest::addRow("more than held") << qint32(2147483647) << 3;
+        QTest::addRow("negative") << qint32(-5) << 0;
+        QTest::addRow("fewer than held") << qint32(2) << 2;
+    }
+    void headerCountIsTrustedOnlyAsFarAsTheRecordsGo()
+    {
+        QFETCH(qint32, declared);
+        QFETCH(int, kept);
+        TestEnvironment env;
+        session().CatalogInfo.ScrambleVariant = Variant;
+        writeLibrary(env.path("e99.lib"), QStringLiteral("t"), numberedWords(3), Variant);
+        QByteArray bytes = fileBytes(env.path("e99.lib"));
+        bytes.replace(64, 4, le32(declared));
+        bytes += "tail"; // a record cut short is not one
+        QFile f(env.path("e99.lib"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+
+        QCOMPARE(AddToCustomLibrary(word("new", "", "新")), CustomLibraryChange::Changed);
+        QCOMPARE(fileBytes(env.path("e99.lib")),
+                 bytes.left(64) + le32(kept + 1) + bytes.mid(68, 60 * kept) + storedRecord(word("new", "", "新")));
     }
 
     // The add-word dialog.
@@ -306,7 +366,7 @@ private slots:
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
         QVERIFY(dialog.Success);
         // Stored and read back whole, scramble and all.
-        QVERIFY(AddToCustomLibrary(session().NewWord));
+        QCOMPARE(AddToCustomLibrary(session().NewWord), CustomLibraryChange::Changed);
         LibraryFile lib;
         QVERIFY(readLibraryFile(env.path("e99.lib"), &lib));
         QCOMPARE(UnscrambleWord(lib.words.at(0)).Chinese.trimmed(), QStringLiteral("一二三四五六七八九十"));

@@ -263,24 +263,55 @@ private slots:
         QVERIFY(fileBytes(env.path("u00.lib")).isEmpty());
     }
 
+    void registerWriteFailureLosesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("full disk") << "full:0" << true
+                                   << "无法保存学员文件 u00.lib：磁盘空间不足。新学员没有登记，原来的文件没有改动。";
+        QTest::addRow("disk full part way")
+            << "full:80" << true << "无法保存学员文件 u00.lib：磁盘空间不足。新学员没有登记，原来的文件没有改动。";
+        QTest::addRow("full disk, first student")
+            << "full:0" << false << "无法创建学员文件 u00.lib：磁盘空间不足。新学员没有登记。";
+        QTest::addRow("read-only file") << "file" << true
+                                        << "无法保存学员文件 u00.lib：文件是只读的，没有写入权限。新学员没有登记，"
+                                           "原来的文件没有改动。";
+        QTest::addRow("read-only folder, first student")
+            << "folder" << false << "无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。新学员没有登记。";
+    }
     void registerWriteFailureLosesNothing()
     {
+        QFETCH(QString, fault);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, message);
         TestEnvironment env;
         writeBooks(env);
-        addStudents({student("Ann", "e03.lib", 2)});
+        if (fileExists)
+            addStudents({student("Ann", "e03.lib", 2)});
+        session().CurrentStudent = student("Ann", "e03.lib", 2);
         const QByteArray old = fileBytes(env.path("u00.lib"));
-        setWriteFaultHook([](const QString &) { return true; });
+        const QStringList files = folderEntries(env.folder());
         frmLogin dlg;
         dlg.show();
         type(&dlg, "username", "Tom");
-        click(&dlg, "btnOk");
-        QCOMPARE(env.messages.shown.size(), 1);
+        {
+            PermissionsEnforced asUser;
+            std::optional<FileSizeLimit> full;
+            std::optional<ReadOnlyPath> locked;
+            if (fault.startsWith(QLatin1String("full:")))
+                full.emplace(fault.mid(5).toLongLong());
+            else
+                locked.emplace(fault == QLatin1String("folder") ? env.folder() : env.path("u00.lib"));
+            click(&dlg, "btnOk");
+        }
+        QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
         QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
-        QVERIFY(env.messages.shown.first().text.contains("u00.lib"));
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.Success);
         QCOMPARE(session().CurrentStudent, student("Ann", "e03.lib", 2));
         QCOMPARE(fileBytes(env.path("u00.lib")), old);
+        QCOMPARE(folderEntries(env.folder()), files);
     }
 
     void loginCancelAndCloseBoxConfirmNothing_data()
@@ -410,12 +441,28 @@ private slots:
         const QByteArray old = fileBytes(env.path("u00.lib"));
         frmLoadUser dlg;
         dlg.show();
-        setWriteFaultHook([](const QString &) { return true; });
-        click(&dlg, "Command3");
-        QCOMPARE(env.messages.shown.size(), 1);
+        {
+            FileSizeLimit full(0);
+            click(&dlg, "Command3");
+        }
+        QCOMPARE(env.messages.texts(),
+                 QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。学员没有删除，原来的文件没有改动。  "});
         QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
         QCOMPARE(fileBytes(env.path("u00.lib")), old);
         QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 2);
+    }
+
+    void loadUserInAReadOnlyFolderWithoutStudentsSaysItCannotCreate()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        PermissionsEnforced asUser;
+        ReadOnlyPath locked(env.folder());
+        QVERIFY(!canCreateFileIn(env.folder()));
+        frmLoadUser dlg;
+        QCOMPARE(env.messages.texts(),
+                 QStringList{"  无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。  "});
+        QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 0);
     }
 
     // ---- frmClassSelect ---------------------------------------------------
@@ -489,6 +536,29 @@ private slots:
         const StudentRecord chosen = student("Ann", "e01.lib", 3);
         QCOMPARE(session().CurrentStudent, chosen);
         QCOMPARE(storedStudents(), (QVector<StudentRecord>{chosen, student("Bob", "e01.lib", 2)}));
+    }
+
+    void classSelectSaveFailureKeepsTheDialogOpen()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        addStudents({student("Ann", "e02.lib", 4)});
+        session().CurrentStudent = student("Ann", "e02.lib", 4);
+        const QByteArray old = fileBytes(env.path("u00.lib"));
+        frmClassSelect dlg;
+        dlg.show();
+        clickLine(&dlg, "bookselect", 0);
+        {
+            FileSizeLimit full(30);
+            click(&dlg, "Command1");
+        }
+        QCOMPARE(env.messages.texts(),
+                 QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。课程选择没有保存，原来的文件没有改动。  "});
+        QVERIFY(!dlg.Success);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(fileBytes(env.path("u00.lib")), old);
+        click(&dlg, "Command2");
+        QCOMPARE(session().CurrentStudent, student("Ann", "e02.lib", 4));
     }
 
     void classSelectBackToOwnBookRestoresItsSection()

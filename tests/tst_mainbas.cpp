@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <optional>
+
 class tst_mainbas : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,47 @@ private slots:
         QCOMPARE(s.CurrentTestRange.FromSection, 0);
         QCOMPARE(s.CurrentTestRange.ToSection, 0);
         QCOMPARE(s.CurrentWordCount, qint16(25));
+    }
+
+    // What LoadCatalog could not do at start-up is told once, in a box.
+    void startUpReportsWhatTheCatalogueLoadCouldNotDo_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message"); // empty: no box
+        QTest::addRow("no catalogue") << "none" << "";
+        QTest::addRow("unreadable catalogue") << "unreadable"
+                                              << "无法读取词库目录文件 e00.lib：没有读取该文件的权限。";
+        QTest::addRow("read-only folder without e99.lib")
+            << "readonly" << "无法创建自定义疑难词库文件 e99.lib：没有在文件所在的文件夹中写入的权限。";
+        QTest::addRow("all well") << "well" << "";
+    }
+    void startUpReportsWhatTheCatalogueLoadCouldNotDo()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        if (setup != QLatin1String("none"))
+            writeCatalog(env.path("e00.lib"), {{QStringLiteral("一"), QStringLiteral("e01.lib"), 3}}, 1);
+        FileError error;
+        bool loaded = false;
+        {
+            PermissionsEnforced asUser;
+            std::optional<ReadOnlyPath> locked;
+            if (setup == QLatin1String("unreadable"))
+                locked.emplace(env.path("e00.lib"), true);
+            else if (setup == QLatin1String("readonly"))
+                locked.emplace(env.folder());
+            loaded = LoadCatalog(&error);
+        }
+        QCOMPARE(loaded, setup == QLatin1String("well"));
+        ReportCatalogError(error);
+        QCOMPARE(env.messages.texts(), message.isEmpty() ? QStringList() : QStringList{"  " + message + "  "});
+        if (setup == QLatin1String("readonly")) {
+            // The books are there all the same, the custom library empty.
+            QCOMPARE(session().Books.size(), 2);
+            QCOMPARE(session().Books[1].FileName.rtrimmed(), QStringLiteral("e99.lib"));
+            QCOMPARE(session().Books[1].WordCount, 0);
+        }
     }
 
     void showWarningFramesTextWithTwoBlanks()

@@ -420,6 +420,11 @@ private slots:
             << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("旧课本"), 40),
                            QStringLiteral("目前章节:  第 1 节"), QStringLiteral("课程单词:  30  词"),
                            QStringLiteral("课程章节:  2节   每节单词:  25")};
+        QTest::addRow("large book file not listed") // only its header is read
+            << QStringLiteral("big.lib") << 1
+            << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("大词库"), 40),
+                           QStringLiteral("目前章节:  第 1 节"), QStringLiteral("课程单词:  1000000  词"),
+                           QStringLiteral("课程章节:  40000节   每节单词:  25")};
         QTest::addRow("book file gone")
             << QStringLiteral("gone.lib") << 4
             << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("(课程已不在课程目录中:gone.lib)"), 40),
@@ -434,6 +439,16 @@ private slots:
         TestEnvironment env;
         writeBooks(env);
         writeLibrary(env.path(QStringLiteral("old.lib")), QStringLiteral("旧课本"), numberedWords(30), 1);
+        // 60 MB that take no room on the disk; the header claims one word
+        // more than the file holds.
+        writeLibrary(env.path(QStringLiteral("big.lib")), QStringLiteral("大词库"), {}, 1);
+        {
+            QFile big(env.path(QStringLiteral("big.lib")));
+            QVERIFY(big.open(QIODevice::ReadWrite));
+            QVERIFY(big.seek(64));
+            QCOMPARE(big.write(QByteArray::fromHex("41420f00")), 4); // 1,000,001
+            QVERIFY(big.resize(68 + 60 * 1000000));
+        }
         session().CurrentStudent.Name = QStringLiteral("李四");
         session().CurrentStudent.BookFile = bookFile;
         session().CurrentStudent.Section = section;
@@ -647,6 +662,40 @@ private slots:
             QVERIFY(!mode->isVisibleTo(&w));
         }
         QVERIFY(!other->isVisibleTo(&w));
+    }
+
+    void aBookThatCannotBeLoadedIsReportedAndNotStarted_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("unreadable book") << false << "无法读取词库文件 e01.lib：没有读取该文件的权限。";
+        QTest::addRow("missing book in a read-only folder")
+            << true << "无法创建词库文件 e01.lib：没有在文件所在的文件夹中写入的权限。";
+    }
+    void aBookThatCannotBeLoadedIsReportedAndNotStarted()
+    {
+        QFETCH(bool, missing);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        writeBooks(env);
+        DialogDriver driver;
+        frmMain w;
+        registerStudent(w, driver, QStringLiteral("孙七"), 0);
+        if (missing)
+            QVERIFY(QFile::remove(env.path(QStringLiteral("e01.lib"))));
+        auto *mode = new FakeMode(w.client);
+        w.modes = {mode};
+        int started = 0;
+        {
+            PermissionsEnforced asUser;
+            ReadOnlyPath locked(missing ? env.folder() : env.path(QStringLiteral("e01.lib")), !missing);
+            w.sectionCommand(mode, [&started] { ++started; }, frmMain::CountCheck::None, false);
+        }
+        QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
+        QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
+        QCOMPARE(started, 0);
+        QVERIFY(!mode->isVisibleTo(&w));
+        QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("e01.lib"))) || !missing);
     }
 
     // The program as staged (its skin and books): the skin is applied and the

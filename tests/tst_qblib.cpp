@@ -695,20 +695,51 @@ private slots:
         QVERIFY(checked.out.contains("合计 6 词，有音标 3（50.0%）"));
     }
 
-    void addLeavesFolderWholeWhenCatalogueCannotBeWritten()
+    void failedWritesLeaveEveryFileAsItWas_data()
     {
+        QTest::addColumn<QStringList>("arguments"); // FOLDER stands for the program folder
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("message");
+        const QStringList add{"add", "FOLDER", "FOLDER/new.tsv", "--title", "测试"};
+        QTest::addRow("add, full disk") << add << qint64(0)
+                                        << "FOLDER/e02.lib：无法创建文件（磁盘空间不足），没有写出任何文件";
+        QTest::addRow("add, room for the book but not the catalogue")
+            << add << qint64(150) << "FOLDER/e00.lib：无法保存文件（磁盘空间不足），原有文件未改动";
+        QTest::addRow("build over an old book")
+            << QStringList{"build", "FOLDER/new.tsv", "-o", "FOLDER/e01.lib"} << qint64(100)
+            << "FOLDER/e01.lib：无法保存文件（磁盘空间不足），原有文件未改动";
+        QTest::addRow("catalog over the old one")
+            << QStringList{"catalog", "-o", "FOLDER/e00.lib", "FOLDER/e01.lib"} << qint64(60)
+            << "FOLDER/e00.lib：无法保存文件（磁盘空间不足），原有文件未改动";
+        QTest::addRow("custom") << QStringList{"custom", "FOLDER"} << qint64(0)
+                                << "FOLDER/e99.lib：无法创建文件（磁盘空间不足），没有写出任何文件";
+    }
+    void failedWritesLeaveEveryFileAsItWas()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(qint64, limit);
+        QFETCH(QString, message);
         TestEnvironment env;
         writeLibrary(env.path("e01.lib"), "一", numberedWords(3), 5);
         writeCatalog(env.path("e00.lib"), {{"一", "e01.lib", 3}}, 5, 2.5f);
         writeText(env.path("new.tsv"), "english\tchinese\nnew\t新\n");
-        const QByteArray catalogue = fileBytes(env.path("e00.lib"));
-        setWriteFaultHook([](const QString &path) { return path.endsWith("e00.lib"); });
-        const Run r = qblibRun({"add", env.folder(), env.path("new.tsv")});
-        setWriteFaultHook({});
+        QMap<QString, QByteArray> before;
+        for (const QString &name : folderEntries(env.folder()))
+            before.insert(name, fileBytes(env.path(name)));
+        for (QString &a : arguments)
+            a.replace("FOLDER", env.folder());
+
+        Run r;
+        {
+            FileSizeLimit full(limit);
+            r = qblibRun(arguments);
+        }
         QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains("写入失败"), qPrintable(r.err));
-        QCOMPARE(fileBytes(env.path("e00.lib")), catalogue);
-        QVERIFY(!QFileInfo::exists(env.path("e02.lib")));
+        QCOMPARE(r.err.trimmed(), QString(message).replace("FOLDER", env.folder()));
+        QVERIFY2(r.out.isEmpty() || !r.out.contains("已加入"), qPrintable(r.out));
+        QCOMPARE(folderEntries(env.folder()), QStringList(before.keys()));
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            QCOMPARE(fileBytes(env.path(it.key())), it.value());
     }
 
     void customLibraryIsNeverOverwritten()

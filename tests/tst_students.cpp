@@ -159,25 +159,94 @@ private slots:
         QCOMPARE(list[0].Section, 6);
     }
 
+    void failedWriteLeavesTheOldFileWhole_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("cause");
+        const int full = int(FileError::Cause::DiskFull);
+        QTest::addRow("full disk") << "full:0" << full;
+        QTest::addRow("disk full part way") << "full:120" << full;
+        QTest::addRow("disk full at the last record") << "full:150" << full;
+        QTest::addRow("read-only folder") << "folder" << int(FileError::Cause::FolderNotWritable);
+        QTest::addRow("read-only file") << "file" << int(FileError::Cause::FileReadOnly);
+    }
     void failedWriteLeavesTheOldFileWhole()
     {
+        QFETCH(QString, fault);
+        QFETCH(int, cause);
         TestEnvironment env;
         add(student(QStringLiteral("A")));
         add(student(QStringLiteral("B")));
+        add(student(QStringLiteral("C")));
         const QByteArray before = fileBytes(env.path("u00.lib"));
-        setWriteFaultHook([](const QString &) { return true; });
-        QString error;
-        session().CurrentStudent = student(QStringLiteral("C"));
+        QCOMPARE(before.size(), 154);
+
+        PermissionsEnforced asUser;
+        std::optional<FileSizeLimit> full;
+        std::optional<ReadOnlyPath> locked;
+        if (fault.startsWith(QLatin1String("full:")))
+            full.emplace(fault.mid(5).toLongLong());
+        else
+            locked.emplace(fault == QLatin1String("folder") ? env.folder() : env.path("u00.lib"));
+        if (fault == QLatin1String("folder"))
+            QVERIFY(!canCreateFileIn(env.folder()));
+
+        FileError error;
+        session().CurrentStudent = student(QStringLiteral("D"));
         QVERIFY(!AddStudent(&error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error.action, FileError::Action::Write);
+        QCOMPARE(int(error.cause), cause);
         QVector<StudentRecord> list;
         QVERIFY(ReadStudents(&list));
-        QVERIFY(!DeleteStudent(list, 1, &error));
+        QCOMPARE(names(list), (QStringList{"A", "B", "C"}));
+        error = FileError();
+        QVERIFY(!DeleteStudent(list, 2, &error));
+        QCOMPARE(int(error.cause), cause);
+        error = FileError();
         session().CurrentStudent = student(QStringLiteral("A"), QStringLiteral("e09.lib"), 2);
         QVERIFY(!SaveStudent(&error));
+        QCOMPARE(int(error.cause), cause);
         QCOMPARE(fileBytes(env.path("u00.lib")), before);
-        // No temporary file is left beside it.
-        QCOMPARE(QDir(env.folder()).entryList(QDir::Files), QStringList{"u00.lib"});
+        QCOMPARE(folderEntries(env.folder()), QStringList{"u00.lib"});
+    }
+
+    void noStudentFileInAReadOnlyFolderCannotBeCreated()
+    {
+        TestEnvironment env;
+        PermissionsEnforced asUser;
+        ReadOnlyPath locked(env.folder());
+        QVERIFY(!canCreateFileIn(env.folder()));
+        FileError error;
+        session().CurrentStudent = student(QStringLiteral("A"));
+        QVERIFY(!AddStudent(&error));
+        QCOMPARE(error.message(QStringLiteral("学员文件")),
+                 QStringLiteral("无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。"));
+        QVector<StudentRecord> list;
+        error = FileError();
+        QVERIFY(!ReadStudents(&list, &error));
+        QCOMPARE(error.action, FileError::Action::Create);
+        QVERIFY(list.isEmpty());
+        QVERIFY(folderEntries(env.folder()).isEmpty());
+    }
+
+    void unreadableStudentFileIsNotOverwritten()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("A")));
+        const QByteArray before = fileBytes(env.path("u00.lib"));
+        {
+            PermissionsEnforced asUser;
+            ReadOnlyPath locked(env.path("u00.lib"), true);
+            FileError error;
+            QVector<StudentRecord> list;
+            QVERIFY(!ReadStudents(&list, &error));
+            QCOMPARE(error.message(QStringLiteral("学员文件")),
+                     QStringLiteral("无法读取学员文件 u00.lib：没有读取该文件的权限。"));
+            session().CurrentStudent = student(QStringLiteral("B"));
+            QVERIFY(!AddStudent(&error));
+            QCOMPARE(error.action, FileError::Action::Read);
+        }
+        QCOMPARE(fileBytes(env.path("u00.lib")), before);
     }
 };
 

@@ -128,6 +128,46 @@ private slots:
         }
     }
 
+    // Stored ranges the dialog would never make: the range is brought into
+    // shape without any arithmetic overflowing, and every word drawn lies
+    // past the book's end, so it reads empty.
+    void hostileRangesStayInBounds_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("wantFrom");
+        QTest::addColumn<int>("wantTo");
+        QTest::addRow("at the largest section numbers") << 2147483392 << 2147483647 << 2147483392 << 2147483647;
+        QTest::addRow("wider than the draw can number") << 2147481000 << 2147483647 << 2147481000 << 2147482309;
+        QTest::addRow("reversed across the whole range") << 2147483647 << int(-2147483647 - 1) << 1 << 1310;
+    }
+    void hostileRangesStayInBounds()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, wantFrom);
+        QFETCH(int, wantTo);
+        TestEnvironment env;
+        makeBook(env, 100);
+        SessionState &s = session();
+        s.CurrentTestRange.BookFile = QStringLiteral("book.lib");
+        s.CurrentTestRange.FromSection = from;
+        s.CurrentTestRange.ToSection = to;
+        QVERIFY(LoadTestWords());
+        QCOMPARE(s.CurrentTestRange.FromSection, wantFrom);
+        QCOMPARE(s.CurrentTestRange.ToSection, wantTo);
+        QCOMPARE(int(s.CurrentWordCount), 25);
+        const int span = (wantTo - wantFrom + 1) * 25;
+        QSet<int> seen;
+        for (int i = 0; i < 25; ++i) {
+            QVERIFY(s.PickedIndexes[i] >= 1 && s.PickedIndexes[i] <= span);
+            seen.insert(s.PickedIndexes[i]);
+            if (wantFrom > 4)
+                QVERIFY(s.CurrentWords[i].English.isBlank());
+        }
+        QCOMPARE(seen.size(), 25);
+    }
+
     void shuffleWordsKeepsAPermutationOfTheRightParity()
     {
         TestEnvironment env;

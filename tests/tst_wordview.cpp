@@ -420,21 +420,81 @@ private slots:
         QCOMPARE(env.messages.texts().last(), QStringLiteral("  第0节已经是本书最后一节了,恭喜您已经学完本书!  "));
     }
 
-    void failedDeleteKeepsTheView()
+    void failedWritesKeepTheView_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("删词 on a full disk")
+            << "删词"
+            << "full"
+            << "无法保存自定义疑难词库文件 e99.lib：磁盘空间不足。这个词没有删除，原来的文件没有改动。";
+        QTest::addRow("添词 in a read-only folder")
+            << "添词"
+            << "folder"
+            << "无法保存自定义疑难词库文件 e99.lib：没有在文件所在的文件夹中写入的权限。这个词没有加入，"
+               "原来的文件没有改动。";
+        QTest::addRow("疑难 with a read-only library")
+            << "疑难"
+            << "file"
+            << "无法保存自定义疑难词库文件 e99.lib：文件是只读的，没有写入权限。这个词没有加入，原来的文件没有改动。";
+        QTest::addRow("下节 on a full disk")
+            << "下节"
+            << "full"
+            << "无法保存学员文件 u00.lib：磁盘空间不足。学习进度没有保存，仍停留在第 2 节，原来的文件没有改动。";
+        QTest::addRow("上节 in a read-only folder")
+            << "上节"
+            << "folder"
+            << "无法保存学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。学习进度没有保存，仍停留在第 2 节，"
+               "原来的文件没有改动。";
+    }
+    void failedWritesKeepTheView()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
         TestEnvironment env;
-        prepare(env, 100, 26, "e99.lib", 2);
-        const QByteArray before = fileBytes(env.path("e99.lib"));
+        const bool custom = command == QStringLiteral("删词") || command == QStringLiteral("添词");
+        prepare(env, 100, 60, custom ? "e99.lib" : "e01.lib", 2);
+        const QByteArray library = fileBytes(env.path("e99.lib"));
+        const QByteArray students = fileBytes(env.path("u00.lib"));
         conWordsView v;
         v.show();
-        v.InitSelfLibData();
-        setWriteFaultHook([](const QString &path) { return path.endsWith(QLatin1String("e99.lib")); });
-        env.messages.answer(true);
-        QTest::mouseClick(v.Command7, Qt::LeftButton);
+        custom ? v.InitSelfLibData() : v.InitData();
+        QTest::mouseClick(v.Image3, Qt::LeftButton); // word 2
+        const QStringList titles = wordTitles(v);
+        const QString english = v.englishtext->text();
+        v.addWordDialog = [](QWidget *) {
+            session().NewWord = word("kite", "", "风筝");
+            return true;
+        };
+        env.messages.shown.clear();
+        {
+            PermissionsEnforced asUser;
+            std::optional<FileSizeLimit> full;
+            std::optional<ReadOnlyPath> locked;
+            if (fault == QLatin1String("full"))
+                full.emplace(0);
+            else
+                locked.emplace(fault == QLatin1String("folder") ? env.folder() : env.path("e99.lib"));
+            QPushButton *button = command == QStringLiteral("删词")   ? v.Command7
+                                  : command == QStringLiteral("添词") ? v.Command6
+                                  : command == QStringLiteral("疑难") ? v.Command4
+                                  : command == QStringLiteral("下节") ? v.Command3
+                                                                      : v.Command2;
+            if (command != QStringLiteral("添词"))
+                env.messages.answer(true);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(env.messages.texts().last(), "  " + message + "  ");
         QCOMPARE(env.messages.shown.last().icon, MessageBoxRequest::Icon::Critical);
-        QCOMPARE(fileBytes(env.path("e99.lib")), before);
+        QCOMPARE(fileBytes(env.path("e99.lib")), library);
+        QCOMPARE(fileBytes(env.path("u00.lib")), students);
+        QCOMPARE(folderEntries(env.folder()), (QStringList{"e00.lib", "e01.lib", "e99.lib", "u00.lib"}));
         QCOMPARE(session().CurrentStudent.Section, 2);
-        QCOMPARE(wordTitles(v), (QStringList{"疑难词", "第 2 节  ", "共 2 节 26 词"}));
+        QCOMPARE(wordTitles(v), titles);
+        QCOMPARE(v.englishtext->text(), english);
+        QCOMPARE(v.currwordtext->text(), QStringLiteral("2"));
     }
 
     void phoneticRowLivesWithTheMode()

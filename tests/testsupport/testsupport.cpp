@@ -2,6 +2,7 @@
 
 #include "data/random.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,7 +54,6 @@ TestEnvironment::TestEnvironment()
 TestEnvironment::~TestEnvironment()
 {
     services() = m_saved;
-    setWriteFaultHook(nullptr);
     session() = SessionState();
 }
 
@@ -113,4 +113,9 @@ QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }

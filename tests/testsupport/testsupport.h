@@ -3,6 +3,7 @@
 #include "data/fileio.h"
 #include "data/library.h"
 #include "data/session.h"
+#include "faults.h"
 #include "platform/services.h"
 
 #include <QList>
@@ -96,3 +97,5 @@ struct CatalogBook
 void writeCatalog(const QString &path, const QVector<CatalogBook> &books, qint32 variant, float version = 2.0f);
 
 QByteArray fileBytes(const QString &path);
+// The names of every file in folder (hidden ones too), sorted.
+QStringList folderEntries(const QString &folder);

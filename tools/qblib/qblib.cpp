@@ -147,9 +147,11 @@ bool floatOption(const Args &args, const QString &name, float *value, QString *e
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QString why;
+    FileError why;
     if (!writeFileAtomically(path, bytes, &why)) {
-        *error = QStringLiteral("%1：写入失败（%2），原有文件未改动").arg(path, why);
+        *error = why.action == FileError::Action::Create
+                     ? QStringLiteral("%1：%2文件（%3），没有写出任何文件").arg(path, why.actionText(), why.causeText())
+                     : QStringLiteral("%1：%2文件（%3），原有文件未改动").arg(path, why.actionText(), why.causeText());
         return false;
     }
     return true;
@@ -385,7 +387,9 @@ int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
     header.BookCount = qint16(books.size());
     header.Version = version;
     if (!writeFile(catalogPath, catalogBytes(header, books), &error)) {
-        QFile::remove(bookPath);
+        // The folder is left as it was: the new book goes again.
+        if (!QFile::remove(bookPath))
+            error += QStringLiteral("；新写出的 %1 也无法删除，请手动删除").arg(bookPath);
         err << error << '\n';
         return 1;
     }
@@ -840,17 +844,21 @@ bool readWordList(const QString &path, WordList *list, QString *error)
     list->fileName = QFileInfo(path).fileName();
     list->hasPhoneticCode = false;
     list->entries.clear();
-    const QString name = path;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1：无法打开（%2）").arg(name, f.errorString());
+    QByteArray bytes;
+    FileError why;
+    if (!QFileInfo::exists(path) || !readWholeFile(path, &bytes, &why)) {
+        *error = QStringLiteral("%1：无法读取（%2）")
+                     .arg(path, why.isError() ? why.causeText() : QStringLiteral("文件不存在"));
         return false;
     }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFile::NoError) {
-        *error = QStringLiteral("%1：读取失败（%2）").arg(name, f.errorString());
-        return false;
-    }
+    return parseWordList(bytes, path, list, error);
+}
+
+bool parseWordList(QByteArray bytes, const QString &name, WordList *list, QString *error)
+{
+    list->fileName = QFileInfo(name).fileName();
+    list->hasPhoneticCode = false;
+    list->entries.clear();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (bytes.trimmed().isEmpty()) {

@@ -40,6 +40,8 @@ struct WordList
 // header line naming its columns: english and chinese, and uk/us or phonetic.
 // On bad input returns false with *error naming the file, the line and why.
 bool readWordList(const QString &path, WordList *list, QString *error);
+// The same for the bytes of a list; name is the file as messages name it.
+bool parseWordList(QByteArray bytes, const QString &name, WordList *list, QString *error);
 
 // Hand-reviewed meanings and transcriptions that replace what the rules make
 // of a list: a UTF-8 TSV with the columns english, book, chinese, phonetic and
