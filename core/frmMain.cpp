@@ -101,7 +101,8 @@ bool loadWords(bool (*load)(FileError *))
     FileError error;
     if (load(&error))
         return true;
-    ShowError(FileErrorText(error, QStringLiteral("词库文件")));
+    ShowError(FileErrorText(error, error.fileName() == CustomLibraryFileName ? QStringLiteral("自定义疑难词库文件")
+                                                                             : QStringLiteral("词库文件")));
     return false;
 }
 
@@ -577,10 +578,14 @@ void frmMain::menuToolsZi_Click()
     HideAllModes();
     // The custom library becomes the current book (in memory only; the
     // student file keeps the course until another one is chosen).
-    session().CurrentStudent.BookFile = CustomLibraryFileName;
-    session().CurrentStudent.Section = 1;
-    if (!loadWords(LoadSectionWords))
+    StudentRecord &student = session().CurrentStudent;
+    const StudentRecord before = student;
+    student.BookFile = CustomLibraryFileName;
+    student.Section = 1;
+    if (!loadWords(LoadSectionWords)) {
+        student = before; // the course stays the one studied
         return;
+    }
     showMode(conWordsView1, [this] { conWordsView1->InitSelfLibData(); });
 }
 

@@ -45,8 +45,10 @@ QString FileErrorText(const FileError &error, const QString &kind, const QString
         after << notDone;
     if (error.action == FileError::Action::Write)
         after << QStringLiteral("原来的文件没有改动");
-    return error.message(kind) + after.join(QStringLiteral("，")) +
-           (after.isEmpty() ? QString() : QStringLiteral("。"));
+    // What went wrong on one line, what it means for the user on the next.
+    if (after.isEmpty())
+        return error.message(kind);
+    return error.message(kind) + QLatin1Char('\n') + after.join(QStringLiteral("，")) + QStringLiteral("。");
 }
 
 void ReportCatalogError(const FileError &error)

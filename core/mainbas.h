@@ -21,9 +21,9 @@ bool AskQuestion(const QString &title, const QString &text);
 // A clear error after a failed file operation (the critical icon).
 void ShowError(const QString &text);
 
-// The text for a failed file operation: what failed on which file and why,
-// then what the user's command did not do (notDone, without a full stop),
-// and that the old file is unchanged when a rewrite failed. kind names what
+// The text for a failed file operation: what failed on which file and why;
+// on a second line what the user's command did not do (notDone, without a
+// full stop), and that the old file is unchanged when a rewrite failed. kind names what
 // the file holds ("学员文件").
 QString FileErrorText(const FileError &error, const QString &kind, const QString &notDone = {});
 

@@ -57,9 +57,9 @@ QString FileError::causeText() const
     case Cause::DiskFull:
         return QStringLiteral("磁盘空间不足");
     case Cause::FileReadOnly:
-        return QStringLiteral("文件是只读的，没有写入权限");
+        return QStringLiteral("文件是只读的");
     case Cause::FolderNotWritable:
-        return QStringLiteral("没有在文件所在的文件夹中写入的权限");
+        return QStringLiteral("没有写入所在文件夹的权限");
     case Cause::ReadOnlyFileSystem:
         return QStringLiteral("文件所在的磁盘是只读的");
     case Cause::NoReadPermission:
@@ -121,7 +121,9 @@ bool openForReading(QFile &file, const QString &path, FileError *error)
 {
     file.setFileName(path);
     errno = 0;
-    if (file.open(QIODevice::ReadOnly))
+    // Unbuffered: the readers read a few records here and there, and a
+    // buffered read would fetch 16 KiB for each.
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return true;
     int err = errno;
     if (QFileInfo(path).isDir())

@@ -48,12 +48,11 @@ QString fitBytes(const QString &text, int maxBytes)
 {
     if (length(text) <= maxBytes)
         return text;
-    QStringEncoder enc("GBK");
     int used = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype step = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        const int n = int(QByteArray(enc.encode(QStringView(text).mid(i, step))).size());
+        const int n = length(text.mid(i, step));
         if (used + n > maxBytes)
             break;
         used += n;

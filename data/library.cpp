@@ -44,31 +44,29 @@ WordRecord UnscrambleWord(const WordRecord &record)
 namespace
 {
 
-// Reads the header and up to maxCount of the BookCount entries the header
-// declares. Entries past the end of the file read empty; only the entries
-// the file holds are read and decoded.
-bool readCatalog(QFile &f, int maxCount, CatalogHeader *header, QVector<BookEntry> *books)
+// Reads the header and the entries the header declares, up to maxCount.
+// Only the entries the file holds are listed (a last entry cut short by the
+// end of the file reads what it holds): a count the file does not back up
+// never costs memory or time.
+bool readCatalog(QFile &f, int maxCount, CatalogHeader *header, QVector<BookEntry> *books, int spare = 0)
 {
     bool ok = true;
     *header = fromBytes<CatalogHeader>(readAt(f, 1, CatalogHeader::Size, &ok));
     books->clear();
     if (!ok)
         return false;
-    const int count = qBound<int>(0, header->BookCount, maxCount);
-    const qint64 held = qBound(qint64(0), (f.size() - CatalogHeader::Size) / BookEntry::Size, qint64(count));
-    const QByteArray body = readAt(f, CatalogHeader::Size + 1, held * BookEntry::Size, &ok);
+    const qint64 declared = qBound<int>(0, header->BookCount, maxCount);
+    const qint64 room = qMax<qint64>(0, f.size() - CatalogHeader::Size);
+    const qint64 count = qMin(declared, (room + BookEntry::Size - 1) / BookEntry::Size);
+    const QByteArray body = readAt(f, CatalogHeader::Size + 1, count * BookEntry::Size, &ok);
     if (!ok)
         return false;
-    *books = QVector<BookEntry>(count);
-    for (qint64 i = 0; i < held; ++i)
-        (*books)[i] = fromBytes<BookEntry>(QByteArrayView(body).sliced(i * BookEntry::Size, BookEntry::Size));
-    // A last entry cut short by the end of the file keeps what it holds.
-    if (held < count && CatalogHeader::Size + held * BookEntry::Size < f.size()) {
-        (*books)[held] =
-            fromBytes<BookEntry>(readAt(f, CatalogHeader::Size + 1 + held * BookEntry::Size, BookEntry::Size, &ok));
-        if (!ok)
-            return false;
-    }
+    books->reserve(count + spare);
+    for (qint64 i = 0; i < count; ++i)
+        books->append(
+            fromBytes<BookEntry>(QByteArrayView(body)
+                                     .sliced(i * BookEntry::Size)
+                                     .first(qMin<qsizetype>(BookEntry::Size, body.size() - i * BookEntry::Size))));
     return true;
 }
 
@@ -102,9 +100,9 @@ bool LoadCatalog(FileError *error)
     if (!openForReading(f, path, error))
         return false;
     // A negative count reads as no books. One place is kept for the custom
-    // library within the 16-bit count.
+    // library within the 16-bit count; BookCount counts the books listed.
     QVector<BookEntry> books;
-    const bool ok = readCatalog(f, 32766, &s.CatalogInfo, &books);
+    const bool ok = readCatalog(f, 32766, &s.CatalogInfo, &books, 1);
     f.close();
     if (!ok) {
         if (error)
@@ -112,7 +110,7 @@ bool LoadCatalog(FileError *error)
         return false;
     }
     const int count = int(books.size());
-    s.Books = books;
+    s.Books = std::move(books);
     s.Books.append(BookEntry());
     s.CatalogInfo.BookCount = qint16(count + 1);
 

@@ -11,7 +11,8 @@ inline const QString CatalogFileName = QStringLiteral("e00.lib");
 inline const QString CustomLibraryFileName = QStringLiteral("e99.lib");
 
 // Reads the catalogue and the custom library's header into the session's
-// CatalogInfo and Books (the custom library last). Creates an empty e99.lib
+// CatalogInfo and Books (the custom library last). Books lists the books the
+// catalogue declares as far as the file holds them. Creates an empty e99.lib
 // when there is none. Returns false, with the reason in *error, when the
 // catalogue cannot be read (Books then stays as it was) or e99.lib cannot be
 // created or read (Books then ends with an empty custom library entry).
@@ -43,7 +44,7 @@ bool readLibraryHeader(const QString &path, LibraryHeader *header, qint64 *heldR
 // The exact bytes of a word library: header, then every record.
 QByteArray libraryBytes(const LibraryFile &library);
 
-// Reads a catalogue file: header and its BookCount entries (entries the file
-// does not hold read empty). Returns false when it cannot be read.
+// Reads a catalogue file: header and its BookCount entries, as far as the
+// file holds them. Returns false when it cannot be read.
 bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books, FileError *error = nullptr);
 QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &books);

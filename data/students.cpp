@@ -3,6 +3,8 @@
 #include "fileio.h"
 #include "session.h"
 
+#include <QHash>
+
 namespace {
 
 constexpr qint64 recordPosition(qint64 i) // 1-based record number -> 0-based offset
@@ -24,17 +26,38 @@ struct StudentFile
         if ((create && !createEmptyFile(path, error)) || !readWholeFile(path, &bytes, error))
             return false;
         header = fromBytes<StudentFileHeader>(bytes);
+        m_rawHeader = bytes.left(StudentFileHeader::Size);
         // Only the records the file really holds are read.
         const qint64 held = qMax<qint64>(bytes.size() - StudentFileHeader::Size, 0) / StudentRecord::Size;
         const qint64 count = qBound(qint64(0), qint64(header.StudentCount), held);
         records.clear();
         records.reserve(count);
-        for (qint64 i = 1; i <= count; ++i)
-            records.append(
-                fromBytes<StudentRecord>(QByteArrayView(bytes).sliced(recordPosition(i), StudentRecord::Size)));
+        m_rawNames.clear();
+        m_rawBooks.clear();
+        for (qint64 i = 1; i <= count; ++i) {
+            const QByteArray raw = bytes.mid(recordPosition(i), StudentRecord::Size);
+            records.append(fromBytes<StudentRecord>(raw));
+            if (!m_rawNames.contains(records.last().Name.text()))
+                m_rawNames.insert(records.last().Name.text(), raw.left(Text20::Width));
+            if (!m_rawBooks.contains(records.last().BookFile.text()))
+                m_rawBooks.insert(records.last().BookFile.text(), raw.mid(Text20::Width, Text20::Width));
+        }
         return true;
     }
 
+    // Writes the header and the records from position 1 over the old bytes.
+    bool save(FileError *error)
+    {
+        // The signature keeps its bytes too unless it is set anew.
+        const bool keepSignature = m_rawHeader.size() >= Text20::Width &&
+                                   header.Signature == fromBytes<StudentFileHeader>(m_rawHeader).Signature;
+        put(0, keepSignature ? m_rawHeader.left(Text20::Width) + toBytes(header).mid(Text20::Width) : toBytes(header));
+        for (qint64 i = 1; i <= records.size(); ++i)
+            put(recordPosition(i), bytesOf(records[i - 1]));
+        return writeFileAtomically(session().path(StudentFileName), bytes, error);
+    }
+
+  private:
     void put(qint64 offset, const QByteArray &data)
     {
         if (bytes.size() < offset + data.size())
@@ -42,14 +65,20 @@ struct StudentFile
         bytes.replace(offset, data.size(), data);
     }
 
-    // Writes the header and the records from position 1 over the old bytes.
-    bool save(FileError *error)
+    // A name or book file read from the file goes back with the bytes it
+    // had, even where they are not valid GBK (re-encoded, they would come
+    // back as another name, and SaveStudent would no longer find it).
+    QByteArray bytesOf(const StudentRecord &r) const
     {
-        put(0, toBytes(header));
-        for (qint64 i = 1; i <= records.size(); ++i)
-            put(recordPosition(i), toBytes(records[i - 1]));
-        return writeFileAtomically(session().path(StudentFileName), bytes, error);
+        const QByteArray encoded = toBytes(r);
+        return m_rawNames.value(r.Name.text(), encoded.left(Text20::Width)) +
+               m_rawBooks.value(r.BookFile.text(), encoded.mid(Text20::Width, Text20::Width)) +
+               encoded.mid(2 * Text20::Width);
     }
+
+    QByteArray m_rawHeader;
+    QHash<QString, QByteArray> m_rawNames; // text -> its bytes in the file (first seen)
+    QHash<QString, QByteArray> m_rawBooks;
 };
 
 } // namespace

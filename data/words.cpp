@@ -64,17 +64,22 @@ bool LoadSectionWords(FileError *error)
         s.CurrentWordCount = qint16(r);
     if (w == 0)
         s.CurrentWordCount = 1;
+    // The section's records lie one after the other: one read for all.
+    // Records past the end of the file read empty.
+    const QByteArray block = readAt(f, wordPosition(section, 1), qint64(WordRecord::Size) * s.CurrentWordCount, &ok);
+    if (!ok) {
+        readError(f, error);
+        finish();
+        return false;
+    }
     s.CurrentWords.reserve(s.CurrentWordCount);
-    for (int i = 1; i <= s.CurrentWordCount; ++i) {
-        const QByteArray bytes = readAt(f, wordPosition(section, i), WordRecord::Size, &ok);
-        if (!ok) {
-            readError(f, error);
-            break;
-        }
+    for (qsizetype i = 0; i < s.CurrentWordCount; ++i) {
+        const qsizetype at = qMin(block.size(), i * WordRecord::Size);
+        const QByteArrayView bytes =
+            QByteArrayView(block).sliced(at, qMin<qsizetype>(WordRecord::Size, block.size() - at));
         s.CurrentWords.append(UnscrambleWord(fromBytes<WordRecord>(bytes)));
     }
-    finish();
-    return ok;
+    return true;
 }
 
 bool LoadTestWords(FileError *error)

@@ -1,5 +1,7 @@
 #include "services.h"
 
+#include <QStringList>
+
 Services &services()
 {
     static Services s;
@@ -10,7 +12,8 @@ void showFramedBox(const QString &title, const QString &text, MessageBoxRequest:
 {
     MessageBoxRequest r;
     r.title = title;
-    r.text = QStringLiteral("  ") + text + QStringLiteral("  ");
+    // Every line framed alike, so that the lines of a longer text stand flush.
+    r.text = QStringLiteral("  ") + text.split(QLatin1Char('\n')).join(QStringLiteral("  \n  ")) + QStringLiteral("  ");
     r.icon = icon;
     if (services().messages)
         services().messages->show(r);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages) when it is missing, then
 # configures and builds into the build folder given as $1 (default: build).
+# With "checked" as $2 the build is made with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzz targets are libFuzzer programs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
+kind="${2:-plain}"
 
 packages=(
     cmake g++ make
@@ -14,6 +17,7 @@ packages=(
     xvfb xauth
     libespeak-ng-dev flite1-dev
     pulseaudio pulseaudio-utils
+    clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -27,5 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "$kind" = checked ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_FUZZ=ON >/dev/null
+else
+    cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build "$build_dir" -j"$(nproc)"

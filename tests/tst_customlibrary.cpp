@@ -173,12 +173,11 @@ private slots:
         QTest::addColumn<bool>("add");
         QTest::addColumn<QString>("message");
         const QString full = QStringLiteral("无法保存自定义疑难词库文件 e99.lib：磁盘空间不足。");
-        const QString denied =
-            QStringLiteral("无法保存自定义疑难词库文件 e99.lib：没有在文件所在的文件夹中写入的权限。");
-        const QString readOnly = QStringLiteral("无法保存自定义疑难词库文件 e99.lib：文件是只读的，没有写入权限。");
+        const QString denied = QStringLiteral("无法保存自定义疑难词库文件 e99.lib：没有写入所在文件夹的权限。");
+        const QString readOnly = QStringLiteral("无法保存自定义疑难词库文件 e99.lib：文件是只读的。");
         const QString unreadable = QStringLiteral("无法读取自定义疑难词库文件 e99.lib：没有读取该文件的权限。");
-        const QString added = QStringLiteral("这个词没有加入，原来的文件没有改动。");
-        const QString deleted = QStringLiteral("这个词没有删除，原来的文件没有改动。");
+        const QString added = QStringLiteral("  \n  这个词没有加入，原来的文件没有改动。");
+        const QString deleted = QStringLiteral("  \n  这个词没有删除，原来的文件没有改动。");
         QTest::addRow("full disk, add") << "full:0" << true << full + added;
         QTest::addRow("full disk, delete") << "full:0" << false << full + deleted;
         QTest::addRow("disk full part way, add") << "full:150" << true << full + added;
@@ -188,7 +187,7 @@ private slots:
         QTest::addRow("read-only file, add") << "file" << true << readOnly + added;
         QTest::addRow("read-only file, delete") << "file" << false << readOnly + deleted;
         QTest::addRow("unreadable file, add")
-            << "unreadable" << true << unreadable + QStringLiteral("这个词没有加入。");
+            << "unreadable" << true << unreadable + QStringLiteral("  \n  这个词没有加入。");
     }
     void failedWriteKeepsOldLibrary()
     {

@@ -268,17 +268,18 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QString>("message");
-        QTest::addRow("full disk") << "full:0" << true
-                                   << "无法保存学员文件 u00.lib：磁盘空间不足。新学员没有登记，原来的文件没有改动。";
+        QTest::addRow("full disk")
+            << "full:0" << true << "无法保存学员文件 u00.lib：磁盘空间不足。  \n  新学员没有登记，原来的文件没有改动。";
         QTest::addRow("disk full part way")
-            << "full:80" << true << "无法保存学员文件 u00.lib：磁盘空间不足。新学员没有登记，原来的文件没有改动。";
+            << "full:80" << true
+            << "无法保存学员文件 u00.lib：磁盘空间不足。  \n  新学员没有登记，原来的文件没有改动。";
         QTest::addRow("full disk, first student")
-            << "full:0" << false << "无法创建学员文件 u00.lib：磁盘空间不足。新学员没有登记。";
+            << "full:0" << false << "无法创建学员文件 u00.lib：磁盘空间不足。  \n  新学员没有登记。";
         QTest::addRow("read-only file") << "file" << true
-                                        << "无法保存学员文件 u00.lib：文件是只读的，没有写入权限。新学员没有登记，"
+                                        << "无法保存学员文件 u00.lib：文件是只读的。  \n  新学员没有登记，"
                                            "原来的文件没有改动。";
         QTest::addRow("read-only folder, first student")
-            << "folder" << false << "无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。新学员没有登记。";
+            << "folder" << false << "无法创建学员文件 u00.lib：没有写入所在文件夹的权限。  \n  新学员没有登记。";
     }
     void registerWriteFailureLosesNothing()
     {
@@ -446,7 +447,7 @@ private slots:
             click(&dlg, "Command3");
         }
         QCOMPARE(env.messages.texts(),
-                 QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。学员没有删除，原来的文件没有改动。  "});
+                 QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。  \n  学员没有删除，原来的文件没有改动。  "});
         QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
         QCOMPARE(fileBytes(env.path("u00.lib")), old);
         QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 2);
@@ -460,8 +461,7 @@ private slots:
         ReadOnlyPath locked(env.folder());
         QVERIFY(!canCreateFileIn(env.folder()));
         frmLoadUser dlg;
-        QCOMPARE(env.messages.texts(),
-                 QStringList{"  无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。  "});
+        QCOMPARE(env.messages.texts(), QStringList{"  无法创建学员文件 u00.lib：没有写入所在文件夹的权限。  "});
         QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 0);
     }
 
@@ -552,8 +552,9 @@ private slots:
             FileSizeLimit full(30);
             click(&dlg, "Command1");
         }
-        QCOMPARE(env.messages.texts(),
-                 QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。课程选择没有保存，原来的文件没有改动。  "});
+        QCOMPARE(
+            env.messages.texts(),
+            QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。  \n  课程选择没有保存，原来的文件没有改动。  "});
         QVERIFY(!dlg.Success);
         QVERIFY(dlg.isVisible());
         QCOMPARE(fileBytes(env.path("u00.lib")), old);

@@ -187,7 +187,7 @@ class tst_fileio : public QObject
         QTest::addRow("read-only file system")
             << write << EROFS << "无法保存学员文件 u00.lib：文件所在的磁盘是只读的。";
         QTest::addRow("no permission to create")
-            << create << EACCES << "无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。";
+            << create << EACCES << "无法创建学员文件 u00.lib：没有写入所在文件夹的权限。";
         QTest::addRow("no permission to read") << read << EACCES << "无法读取学员文件 u00.lib：没有读取该文件的权限。";
         QTest::addRow("missing") << read << ENOENT << "无法读取学员文件 u00.lib：文件不存在。";
         QTest::addRow("folder missing") << create << ENOENT << "无法创建学员文件 u00.lib：文件所在的文件夹不存在。";

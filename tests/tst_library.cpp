@@ -126,6 +126,37 @@ private slots:
         QCOMPARE(s.Books[2].WordCount, 4);
     }
 
+    // A count the file does not back up lists the books it holds: the one
+    // cut short keeps what it holds, nothing is made up for the rest.
+    void catalogueDeclaringMoreBooksThanItHoldsListsThoseItHolds()
+    {
+        TestEnvironment env;
+        writeCatalog(env.path("e00.lib"),
+                     {{QStringLiteral("小学英语词汇"), QStringLiteral("e01.lib"), 816},
+                      {QStringLiteral("初中英语词汇"), QStringLiteral("e02.lib"), 1420}},
+                     3);
+        QByteArray bytes = fileBytes(env.path("e00.lib"));
+        bytes[48] = char(0xff); // BookCount 32767
+        bytes[49] = char(0x7f);
+        bytes.chop(10); // the second entry loses its file name's end and its count
+        QFile f(env.path("e00.lib"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QVERIFY(LoadCatalog());
+        const SessionState &s = session();
+        QCOMPARE(s.CatalogInfo.BookCount, qint16(3));
+        QCOMPARE(s.Books.size(), 3);
+        QCOMPARE(s.Books[1].Title.trimmed(), QStringLiteral("初中英语词汇"));
+        QCOMPARE(s.Books[1].WordCount, 0);
+        QCOMPARE(s.Books[2].FileName.rtrimmed(), QStringLiteral("e99.lib"));
+        CatalogHeader header;
+        QVector<BookEntry> books;
+        QVERIFY(readCatalogFile(env.path("e00.lib"), &header, &books));
+        QCOMPARE(header.BookCount, qint16(32767));
+        QCOMPARE(books.size(), 2);
+    }
+
     void loadCatalogCreatesMissingCustomLibrary()
     {
         TestEnvironment env;

@@ -39,7 +39,8 @@ private slots:
         QTest::addRow("unreadable catalogue") << "unreadable"
                                               << "无法读取词库目录文件 e00.lib：没有读取该文件的权限。";
         QTest::addRow("read-only folder without e99.lib")
-            << "readonly" << "无法创建自定义疑难词库文件 e99.lib：没有在文件所在的文件夹中写入的权限。";
+            << "readonly"
+            << "无法创建自定义疑难词库文件 e99.lib：没有写入所在文件夹的权限。";
         QTest::addRow("all well") << "well" << "";
     }
     void startUpReportsWhatTheCatalogueLoadCouldNotDo()

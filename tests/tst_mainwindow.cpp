@@ -291,7 +291,9 @@ private slots:
         };
         auto *line = qobject_cast<IntroCaption *>(w.ShowText[0]);
         QVERIFY(line);
-        const qreal ownSize = line->font().pointSizeF();
+        // The size given above: the caption the intro stopped at may already
+        // be set smaller to fit, depending on which proverb it was.
+        const qreal ownSize = 12;
         const SessionState &s = session();
         for (int row = 0; row < ProverbCount; ++row) {
             line->setCaption(s.ProverbsEnglish[row]);
@@ -670,7 +672,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addRow("unreadable book") << false << "无法读取词库文件 e01.lib：没有读取该文件的权限。";
         QTest::addRow("missing book in a read-only folder")
-            << true << "无法创建词库文件 e01.lib：没有在文件所在的文件夹中写入的权限。";
+            << true << "无法创建词库文件 e01.lib：没有写入所在文件夹的权限。";
     }
     void aBookThatCannotBeLoadedIsReportedAndNotStarted()
     {

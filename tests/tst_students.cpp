@@ -159,6 +159,49 @@ private slots:
         QCOMPARE(list[0].Section, 6);
     }
 
+    // Records the program does not change keep their bytes, even bytes that
+    // are not valid GBK (they would read back as something else).
+    void untouchedRecordsKeepTheirBytes()
+    {
+        TestEnvironment env;
+        add(student(QStringLiteral("A")));
+        add(student(QStringLiteral("B")));
+        add(student(QStringLiteral("C")));
+        QByteArray bytes = fileBytes(env.path("u00.lib"));
+        const QByteArray damaged = QByteArray("\x81\x20"
+                                              "bad\xa1\x20",
+                                              7)
+                                       .leftJustified(20, ' ');
+        bytes.replace(22 + 44, 20, damaged); // B's name
+        bytes.replace(0, 20, QByteArray("\xa1\xa1old\xff").leftJustified(20, ' '));
+        QFile f(env.path("u00.lib"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+
+        session().CurrentStudent = student(QStringLiteral("C"), QStringLiteral("e02.lib"), 5);
+        QVERIFY(SaveStudent());
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+        QVERIFY(DeleteStudent(list, 1));
+        const QByteArray after = fileBytes(env.path("u00.lib"));
+        QCOMPARE(after.left(20), bytes.left(20));
+        QCOMPARE(after.mid(22, 20), damaged);
+        QCOMPARE(after.mid(22 + 44, 44), toBytes(session().CurrentStudent));
+
+        // The student with the damaged name, loaded and saved twice: both
+        // saves find the record, which keeps its name's bytes.
+        QVERIFY(ReadStudents(&list));
+        session().CurrentStudent = list.first();
+        for (int section : {7, 8}) {
+            session().CurrentStudent.Section = section;
+            QVERIFY(SaveStudent());
+            QVERIFY(ReadStudents(&list));
+            QCOMPARE(list.first().Section, section);
+        }
+        QCOMPARE(fileBytes(env.path("u00.lib")).mid(22, 20), damaged);
+    }
+
     void failedWriteLeavesTheOldFileWhole_data()
     {
         QTest::addColumn<QString>("fault");
@@ -220,7 +263,7 @@ private slots:
         session().CurrentStudent = student(QStringLiteral("A"));
         QVERIFY(!AddStudent(&error));
         QCOMPARE(error.message(QStringLiteral("学员文件")),
-                 QStringLiteral("无法创建学员文件 u00.lib：没有在文件所在的文件夹中写入的权限。"));
+                 QStringLiteral("无法创建学员文件 u00.lib：没有写入所在文件夹的权限。"));
         QVector<StudentRecord> list;
         error = FileError();
         QVERIFY(!ReadStudents(&list, &error));
