@@ -63,9 +63,16 @@ QString fitBytes(const QString &text, int maxBytes)
 
 QByteArray encodeField(const QString &text, int n)
 {
-    QByteArray out = encode(text);
+    // Trailing blanks are padding: the field's blank-padded text with
+    // Chinese in it is longer than its bytes, and would otherwise always go
+    // the slow way of fitting character by character.
+    qsizetype used = text.size();
+    while (used > 0 && text.at(used - 1) == QLatin1Char(' '))
+        --used;
+    const QString body = text.left(used);
+    QByteArray out = encode(body);
     if (out.size() > n)
-        out = encode(fitBytes(text, n));
+        out = encode(fitBytes(body, n));
     if (out.size() < n)
         out.append(n - out.size(), ' ');
     return out;
