@@ -9,9 +9,19 @@ cd "$(dirname "$0")/.."
 build_dir="${1:-build}"
 export QT_QPA_PLATFORM=offscreen
 
+# Runs the suite of a build folder, then lists each test program's totals
+# (passed, failed, skipped) and each corpus replay.
+run_suite() {
+    ctest --test-dir "$1" --output-on-failure -j"$(nproc)"
+    awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+         /^Totals: / || /inputs run$/ || /^Done [0-9]+ runs/ { printf "  %-26s %s\n", name, $0 }' \
+        "$1/Testing/Temporary/LastTest.log" | sort
+}
+
+echo "== The test suite"
 scripts/setup.sh "$build_dir"
-ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+run_suite "$build_dir"
 
 echo "== The same suite with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/setup.sh "$build_dir-checked" checked
-ctest --test-dir "$build_dir-checked" --output-on-failure -j"$(nproc)"
+run_suite "$build_dir-checked"
