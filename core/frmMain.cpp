@@ -30,8 +30,11 @@ constexpr int OuterHeight = 418;
 
 // Design positions of the caption lines and their bullets, in pixels.
 constexpr int CaptionTop[5] = {1710 / 15, 2430 / 15, 3195 / 15, 3960 / 15, 4695 / 15};
-constexpr QPoint BulletPos[5] = {{2070 / 15, 1770 / 15}, {2055 / 15, 2475 / 15}, {2040 / 15, 3270 / 15},
-                                 {2055 / 15, 4020 / 15}, {2070 / 15, 4755 / 15}};
+constexpr QPoint BulletPos[5] = {{2070 / 15, 1770 / 15},
+                                 {2055 / 15, 2475 / 15},
+                                 {2040 / 15, 3270 / 15},
+                                 {2055 / 15, 4020 / 15},
+                                 {2070 / 15, 4755 / 15}};
 
 frmMain::ModalHook &modalHook()
 {
@@ -249,8 +252,8 @@ void frmMain::buildMenus()
                 {
                     {&frmMain::menuView, "menuView", QStringLiteral("课程词汇初记..."), conWordsView1,
                      [this] { conWordsView1->InitData(); }, C::None, false},
-                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), nullptr /* conEachType1 InitData */,
-                     none, C::None, false},
+                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"),
+                     nullptr /* conEachType1 InitData */, none, C::None, false},
                     {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"),
                      nullptr /* conEachOption1 InitData */, none, C::AtLeast4, false},
                     {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"),
@@ -281,8 +284,8 @@ void frmMain::buildMenus()
                 false);
 
     QMenu *menuAll = menu("menuAll", QStringLiteral("总体测试  "));
-    menuTestWordsSelect = item(menuAll, "menuTestWordsSelect", QStringLiteral("选择测试词库..."),
-                               &frmMain::menuTestWordsSelect_Click);
+    menuTestWordsSelect =
+        item(menuAll, "menuTestWordsSelect", QStringLiteral("选择测试词库..."), &frmMain::menuTestWordsSelect_Click);
     menuAll->addSeparator();
     addCommands(menuAll,
                 {
@@ -411,8 +414,8 @@ void frmMain::ShowStudentStatus()
     const BookInfo book = bookInfo(s.CurrentStudent.BookFile);
     setLabelText(ShowText[0], QStringLiteral("学员姓名:  ") + s.CurrentStudent.Name.text());
     setLabelText(ShowText[1], QStringLiteral("所学课程:  ") + book.Title.text());
-    setLabelText(ShowText[2], QStringLiteral("目前章节:  第 ") + QString::number(s.CurrentStudent.Section) +
-                                  QStringLiteral(" 节"));
+    setLabelText(ShowText[2],
+                 QStringLiteral("目前章节:  第 ") + QString::number(s.CurrentStudent.Section) + QStringLiteral(" 节"));
     setLabelText(ShowText[3], QStringLiteral("课程单词:  ") + QString::number(book.WordCount) + QStringLiteral("  词"));
     setLabelText(ShowText[4], QStringLiteral("课程章节:  ") + QString::number(sectionCount(book.WordCount)) +
                                   QStringLiteral("节   每节单词:  ") + QString::number(s.CurrentWordCount));
@@ -432,8 +435,7 @@ void frmMain::ShowTestStatus()
     setLabelText(ShowText[0], QStringLiteral("学员姓名:  ") + s.CurrentStudent.Name.text());
     setLabelText(ShowText[1], QStringLiteral("测试词库:  ") + book.Title.text());
     setLabelText(ShowText[2], QStringLiteral("测试章节:  从 ") + QString::number(range.FromSection) +
-                                  QStringLiteral(" 节 到 ") + QString::number(range.ToSection) +
-                                  QStringLiteral(" 节"));
+                                  QStringLiteral(" 节 到 ") + QString::number(range.ToSection) + QStringLiteral(" 节"));
     setLabelText(ShowText[3], QStringLiteral("课程单词:  ") + QString::number(book.WordCount) + QStringLiteral("  词"));
     setLabelText(ShowText[4], QStringLiteral("课程章节:  ") + QString::number(sectionCount(book.WordCount)) +
                                   QStringLiteral("节   每节单词:  ") + QString::number(s.CurrentWordCount));

@@ -55,7 +55,7 @@ public:
     static QString versionText(float version);
 
     // Controls, named as the window's design names them.
-    QWidget *client = nullptr;        // the client area below the menu bar
+    QWidget *client = nullptr; // the client area below the menu bar
     IntroPicture *Picture1 = nullptr;
     QLabel *ShowText[5] = {};
     QWidget *Shape1[5] = {};
@@ -110,6 +110,6 @@ private:
     void keepOuterSize();
 
     bool m_centred = false;
-    QSize m_frame;          // frame size last seen (outer minus inner)
+    QSize m_frame; // frame size last seen (outer minus inner)
     bool m_recapture = false;
 };

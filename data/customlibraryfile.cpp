@@ -10,8 +10,7 @@
 #include <cerrno>
 #include <functional>
 
-namespace
-{
+namespace {
 
 // The name the library was once rewritten through; a copy left behind by an
 // interrupted rewrite is cleared away after the next successful one.
@@ -22,7 +21,7 @@ constexpr int WordCountOffset = 64;   // of the header's WordCount
 
 class OldLibrary
 {
-  public:
+public:
     bool open(FileError *error)
     {
         m_path = session().path(CustomLibraryFileName);
@@ -72,7 +71,7 @@ class OldLibrary
         return true;
     }
 
-  private:
+private:
     bool readFailed(FileError *error)
     {
         if (error)

@@ -8,7 +8,8 @@ class QFile;
 
 // Why a file could not be read, created or written, as the operating system
 // reported it, in words a user understands.
-struct FileError {
+struct FileError
+{
     enum class Action { Read, Create, Write };
     enum class Cause {
         None,
@@ -67,7 +68,7 @@ bool createEmptyFile(const QString &path, FileError *error = nullptr);
 //         report(out.error());
 class DurableFile
 {
-  public:
+public:
     explicit DurableFile(const QString &path);
     ~DurableFile(); // discards the new file unless committed
     DurableFile(const DurableFile &) = delete;
@@ -80,7 +81,7 @@ class DurableFile
 
     const FileError &error() const { return m_error; }
 
-  private:
+private:
     bool fail(int err);
 
     QString m_path;

@@ -39,7 +39,7 @@ public:
     static constexpr int Width = N;
 
     FixedText() : m_text(blank()) {}
-    FixedText(const QString &text) { assign(text); }      // NOLINT: fields assign from text
+    FixedText(const QString &text) { assign(text); }                 // NOLINT: fields assign from text
     FixedText(const char *text) { assign(QString::fromUtf8(text)); } // NOLINT
 
     void assign(const QString &text)
@@ -48,7 +48,11 @@ public:
         if (m_text.size() < N)
             m_text += QString(N - m_text.size(), QLatin1Char(' '));
     }
-    FixedText &operator=(const QString &text) { assign(text); return *this; }
+    FixedText &operator=(const QString &text)
+    {
+        assign(text);
+        return *this;
+    }
 
     // The whole field, N characters.
     const QString &text() const { return m_text; }

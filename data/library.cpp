@@ -41,8 +41,7 @@ WordRecord UnscrambleWord(const WordRecord &record)
     return UnscrambleWord(record, session().CatalogInfo.ScrambleVariant);
 }
 
-namespace
-{
+namespace {
 
 // Reads the header and the entries the header declares, up to maxCount.
 // Only the entries the file holds are listed (a last entry cut short by the

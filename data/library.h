@@ -29,7 +29,7 @@ WordRecord UnscrambleWord(const WordRecord &record, qint32 scrambleVariant);
 struct LibraryFile
 {
     LibraryHeader header;
-    QVector<WordRecord> words;  // at most as many as the file holds
+    QVector<WordRecord> words; // at most as many as the file holds
 };
 
 // Reads a word library. The header's WordCount is kept as read, but only the

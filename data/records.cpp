@@ -8,9 +8,25 @@ namespace {
 class Writer
 {
 public:
-    template <int N> Writer &text(const FixedText<N> &t) { m_out += t.toBytes(); return *this; }
-    Writer &i16(qint16 v) { char b[2]; qToLittleEndian(v, b); m_out.append(b, 2); return *this; }
-    Writer &i32(qint32 v) { char b[4]; qToLittleEndian(v, b); m_out.append(b, 4); return *this; }
+    template <int N> Writer &text(const FixedText<N> &t)
+    {
+        m_out += t.toBytes();
+        return *this;
+    }
+    Writer &i16(qint16 v)
+    {
+        char b[2];
+        qToLittleEndian(v, b);
+        m_out.append(b, 2);
+        return *this;
+    }
+    Writer &i32(qint32 v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        m_out.append(b, 4);
+        return *this;
+    }
     Writer &f32(float v)
     {
         quint32 bits;

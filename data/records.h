@@ -8,7 +8,7 @@
 
 // Records of the data files, stored field after field, little-endian, no padding.
 
-struct CatalogHeader            // e00.lib, bytes 1..50
+struct CatalogHeader // e00.lib, bytes 1..50
 {
     Text20 Text1;
     Text20 Text2;
@@ -18,7 +18,7 @@ struct CatalogHeader            // e00.lib, bytes 1..50
     static constexpr int Size = 50;
 };
 
-struct BookEntry                // e00.lib, from byte 51, 64 bytes each
+struct BookEntry // e00.lib, from byte 51, 64 bytes each
 {
     Text40 Title;
     Text20 FileName;
@@ -26,7 +26,7 @@ struct BookEntry                // e00.lib, from byte 51, 64 bytes each
     static constexpr int Size = 64;
 };
 
-struct LibraryHeader            // word-library files, bytes 1..68
+struct LibraryHeader // word-library files, bytes 1..68
 {
     Text20 Signature;
     float Version = 0.0f;
@@ -35,7 +35,7 @@ struct LibraryHeader            // word-library files, bytes 1..68
     static constexpr int Size = 68;
 };
 
-struct WordRecord               // from byte 69 of a word library, 60 bytes each
+struct WordRecord // from byte 69 of a word library, 60 bytes each
 {
     Text20 English;
     Text20 Phonetic;
@@ -44,14 +44,14 @@ struct WordRecord               // from byte 69 of a word library, 60 bytes each
     friend bool operator==(const WordRecord &, const WordRecord &) = default;
 };
 
-struct StudentFileHeader        // u00.lib, bytes 1..22
+struct StudentFileHeader // u00.lib, bytes 1..22
 {
     Text20 Signature;
     qint16 StudentCount = 0;
     static constexpr int Size = 22;
 };
 
-struct StudentRecord            // u00.lib, from byte 23, 44 bytes each
+struct StudentRecord // u00.lib, from byte 23, 44 bytes each
 {
     Text20 Name;
     Text20 BookFile;

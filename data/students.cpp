@@ -57,7 +57,7 @@ struct StudentFile
         return writeFileAtomically(session().path(StudentFileName), bytes, error);
     }
 
-  private:
+private:
     void put(qint64 offset, const QByteArray &data)
     {
         if (bytes.size() < offset + data.size())

@@ -16,8 +16,8 @@ namespace dialogkit {
 void setupDialog(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips)
 {
     dialog->setWindowTitle(caption);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
     dialog->setModal(true);
     dialog->setFixedSize(px(widthTwips), px(heightTwips));
 }

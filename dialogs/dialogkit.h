@@ -17,8 +17,14 @@ class QWidget;
 // and sizes are in twips; 15 twips make one pixel.
 namespace dialogkit {
 
-inline int px(int twips) { return (twips + 7) / 15; }
-inline QRect twips(int x, int y, int w, int h) { return QRect(px(x), px(y), px(w), px(h)); }
+inline int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+inline QRect twips(int x, int y, int w, int h)
+{
+    return QRect(px(x), px(y), px(w), px(h));
+}
 
 // A modal, fixed-size dialog with a caption and a close box only. The
 // designed size is the size of the client area, so no frame a window

@@ -53,7 +53,7 @@ struct LayoutEntry
 };
 struct SavedLayout
 {
-    float width = 0;  // inner size at the last capture; 0 before the first
+    float width = 0; // inner size at the last capture; 0 before the first
     float height = 0;
     QVector<LayoutEntry> entries; // one per control of formControls(client)
 };

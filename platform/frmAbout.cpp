@@ -34,16 +34,13 @@ namespace {
 class LinkOpener : public QObject
 {
 public:
-    LinkOpener(QLabel *label, QUrl url) : QObject(label), m_url(std::move(url))
-    {
-        label->installEventFilter(this);
-    }
+    LinkOpener(QLabel *label, QUrl url) : QObject(label), m_url(std::move(url)) { label->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             OpenDesktopUrl(m_url);
             return true;
         }
@@ -71,8 +68,7 @@ QFont songti(double points, bool bold = false)
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     initAboutResources();
     ApplySkin(this); // the window's own font and colours below are set after it

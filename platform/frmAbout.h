@@ -19,8 +19,8 @@ class frmAbout : public QDialog
 public:
     explicit frmAbout(QWidget *parent = nullptr);
 
-    static const QString HomePage;     // the address Label2 opens
-    static const QString SupportMail;  // the address Label3 opens after "mailto:"
+    static const QString HomePage;    // the address Label2 opens
+    static const QString SupportMail; // the address Label3 opens after "mailto:"
 
     QWidget *Picture1 = nullptr;
     QLabel *Label1 = nullptr;

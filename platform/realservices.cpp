@@ -17,10 +17,18 @@ bool QtMessagePresenter::show(const MessageBoxRequest &request)
 {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (request.icon) {
-    case MessageBoxRequest::Icon::Information: icon = QMessageBox::Information; break;
-    case MessageBoxRequest::Icon::Question: icon = QMessageBox::Question; break;
-    case MessageBoxRequest::Icon::Warning: icon = QMessageBox::Warning; break;
-    case MessageBoxRequest::Icon::Critical: icon = QMessageBox::Critical; break;
+    case MessageBoxRequest::Icon::Information:
+        icon = QMessageBox::Information;
+        break;
+    case MessageBoxRequest::Icon::Question:
+        icon = QMessageBox::Question;
+        break;
+    case MessageBoxRequest::Icon::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageBoxRequest::Icon::Critical:
+        icon = QMessageBox::Critical;
+        break;
     }
     QMessageBox box(icon, request.title, request.text,
                     request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,

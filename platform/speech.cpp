@@ -22,8 +22,10 @@ QString voiceName(VoiceChoice choice)
     // best understood of the American voices. scripts/measure-voices.sh
     // measures them.
     switch (choice) {
-    case VoiceChoice::British: return QStringLiteral("espeak-ng/en-gb-x-rp+edward@150");
-    case VoiceChoice::American: return QStringLiteral("flite/rms");
+    case VoiceChoice::British:
+        return QStringLiteral("espeak-ng/en-gb-x-rp+edward@150");
+    case VoiceChoice::American:
+        return QStringLiteral("flite/rms");
     }
     return {};
 }

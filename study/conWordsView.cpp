@@ -253,8 +253,8 @@ void conWordsView::start(ViewMode mode)
     m_viewMode = mode;
 
     const bool section = mode == SectionMode;
-    for (QWidget *w : std::initializer_list<QWidget *>{Command5, Command4, Command1, Check1, Check2, Label1,
-                                                         secondtext, VScroll1})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Command5, Command4, Command1, Check1, Check2, Label1, secondtext, VScroll1})
         w->setVisible(section);
     Command2->show();
     Command3->show();
@@ -465,7 +465,8 @@ bool conWordsView::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == Image2 || watched == Image3) && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
-        if (me->button() == Qt::LeftButton && static_cast<QWidget *>(watched)->rect().contains(me->position().toPoint())) {
+        if (me->button() == Qt::LeftButton &&
+            static_cast<QWidget *>(watched)->rect().contains(me->position().toPoint())) {
             watched == Image2 ? Image2_Click() : Image3_Click();
             return true;
         }

@@ -50,8 +50,8 @@ public:
     QLabel *yinbiaotext0;
     QLabel *chinesetext;
     QLabel *currwordtext;
-    QLabel *Image2; // previous word
-    QLabel *Image3; // next word
+    QLabel *Image2;    // previous word
+    QLabel *Image3;    // next word
     QCheckBox *Check1; // 自动翻词
     QLabel *Label1;
     QLabel *secondtext;

@@ -108,20 +108,51 @@ PhoneticCode decodePhoneticChar(QChar c)
 {
     PhoneticCode code;
     switch (c.unicode()) {
-    case u' ': code.kind = PhoneticCode::End; return code;
-    case u'1': code.kind = PhoneticCode::Text; code.text = QStringLiteral("a"); return code;
-    case u';': code.kind = PhoneticCode::Text; code.text = QStringLiteral(","); return code;
-    case u'2': code.picture = 0; break;
-    case u'3': code.picture = 1; break;
-    case u'4': code.picture = 2; break;
-    case u'5': code.picture = 3; break;
-    case u'6': code.picture = 4; break;
-    case u'7': code.picture = 5; break;
-    case u'8': code.picture = 6; break;
-    case u'9': code.picture = 7; break;
-    case u'0': code.picture = 8; break;
-    case u'=': code.picture = 9; break;
-    default: code.kind = PhoneticCode::Text; code.text = QString(c); return code;
+    case u' ':
+        code.kind = PhoneticCode::End;
+        return code;
+    case u'1':
+        code.kind = PhoneticCode::Text;
+        code.text = QStringLiteral("a");
+        return code;
+    case u';':
+        code.kind = PhoneticCode::Text;
+        code.text = QStringLiteral(",");
+        return code;
+    case u'2':
+        code.picture = 0;
+        break;
+    case u'3':
+        code.picture = 1;
+        break;
+    case u'4':
+        code.picture = 2;
+        break;
+    case u'5':
+        code.picture = 3;
+        break;
+    case u'6':
+        code.picture = 4;
+        break;
+    case u'7':
+        code.picture = 5;
+        break;
+    case u'8':
+        code.picture = 6;
+        break;
+    case u'9':
+        code.picture = 7;
+        break;
+    case u'0':
+        code.picture = 8;
+        break;
+    case u'=':
+        code.picture = 9;
+        break;
+    default:
+        code.kind = PhoneticCode::Text;
+        code.text = QString(c);
+        return code;
     }
     code.kind = PhoneticCode::Picture;
     return code;

@@ -162,7 +162,8 @@ private slots:
         OpenedUrls urls;
         urls.desktopSucceeds = desktopSucceeds;
         if (fileExists)
-            QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/quillbay.chm"), env.path(QStringLiteral("quillbay.chm"))));
+            QVERIFY(
+                QFile::copy(QStringLiteral(QB_STAGE_DIR "/quillbay.chm"), env.path(QStringLiteral("quillbay.chm"))));
         OpenHelp();
         QCOMPARE(urls.urls.size(), opened);
         QCOMPARE(env.messages.shown.size(), 1);
@@ -177,9 +178,9 @@ private slots:
         QVERIFY(chm.open(QIODevice::ReadOnly));
         const QByteArray bytes = chm.readAll();
         QVERIFY(bytes.startsWith("ITSF")); // a compiled HTML help file
-        for (const char *page : {"/index.html", "/register.html", "/course.html", "/study.html", "/unittest.html",
-                                 "/rangetest.html", "/games.html", "/customlib.html", "/dictionary.html",
-                                 "/toc.hhc", "/index.hhk"})
+        for (const char *page :
+             {"/index.html", "/register.html", "/course.html", "/study.html", "/unittest.html", "/rangetest.html",
+              "/games.html", "/customlib.html", "/dictionary.html", "/toc.hhc", "/index.hhk"})
             QVERIFY2(bytes.contains(page), page);
     }
 

@@ -228,7 +228,7 @@ private slots:
         client.resize(800, 450);
         ScaleLayout(&client, &layout);
         QCOMPARE(a->geometry(), QRect(80, 45, 200, 30));
-        QCOMPARE(a->font().pointSizeF(), 15.0); // fonts follow the height ratio
+        QCOMPARE(a->font().pointSizeF(), 15.0);               // fonts follow the height ratio
         QCOMPARE(combo->geometry(), QRect(20, 150, 160, 22)); // a combo box keeps its height
         QCOMPARE(shape->geometry(), QRect(400, 300, 20, 15));
         QCOMPARE(shape->font().pointSizeF(), 10.0);

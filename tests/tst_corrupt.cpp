@@ -53,12 +53,10 @@ private slots:
         const QByteArray badGbk = QByteArray("\xff\xfe\x81\x20\x80\x00\xa1", 7).repeated(9).left(60);
         QTest::addRow("all empty") << QByteArray() << QByteArray() << QByteArray();
         QTest::addRow("short headers") << cat.left(45) << QByteArray(30, 'x') << QByteArray(10, 'y');
-        QTest::addRow("absurd counts")
-            << (cat + le16(32767)) << (libraryHeaderClaiming(2000000000) + badGbk)
-            << (QByteArray(20, ' ') + le16(32767) + QByteArray(44, 'z'));
-        QTest::addRow("negative counts")
-            << (cat + le16(-5)) << (libraryHeaderClaiming(-7) + badGbk)
-            << (QByteArray(20, ' ') + le16(-3));
+        QTest::addRow("absurd counts") << (cat + le16(32767)) << (libraryHeaderClaiming(2000000000) + badGbk)
+                                       << (QByteArray(20, ' ') + le16(32767) + QByteArray(44, 'z'));
+        QTest::addRow("negative counts") << (cat + le16(-5)) << (libraryHeaderClaiming(-7) + badGbk)
+                                         << (QByteArray(20, ' ') + le16(-3));
         QTest::addRow("invalid GBK everywhere")
             << (QByteArray(40, '\xff') + le32(1) + QByteArray(4, '\0') + le16(1) + badGbk.left(60) + le32(3))
             << (QByteArray(64, '\xa1') + le32(3) + badGbk.repeated(3))

@@ -89,9 +89,11 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<bool>("accepted");
+        // clang-format off
         QTest::addRow("same English, other meaning") << "w2" << "别的意思" << false;
         QTest::addRow("differs in letter case") << "W2" << "义2" << true;
         QTest::addRow("differs by a leading blank") << " w2" << "义2" << true;
+        // clang-format on
     }
     void duplicateEnglish()
     {
@@ -280,9 +282,11 @@ private slots:
     {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
+        // clang-format off
         QTest::addRow("both empty") << "" << "";
         QTest::addRow("English only blanks") << "   " << "苹果";
         QTest::addRow("Chinese only blanks") << "apple" << "  ";
+        // clang-format on
     }
     void addWordRefusesBlankFields()
     {
@@ -332,11 +336,13 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<QString>("warning");
+        // clang-format off
         QTest::addRow("English not in GBK") << "smile😀" << "微笑" << "  英文中有词库无法保存的字符,请修改后再填加!  ";
         QTest::addRow("Chinese not in GBK") << "smile" << "微笑😀" << "  中文中有词库无法保存的字符,请修改后再填加!  ";
         QTest::addRow("Chinese of 22 bytes")
             << "long" << "一二三四五六七八九十一"
             << "  中文太长了,词库最多保存20个字节(一个汉字占两个字节),请缩短后再填加!  ";
+        // clang-format on
     }
     void addWordRefusesWhatTheFieldCannotHold()
     {

@@ -6,12 +6,12 @@
 #include "dialogs/frmTestSelect.h"
 #include "tests/testsupport/testsupport.h"
 
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QInputMethodEvent>
-#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -105,9 +105,15 @@ void type(QWidget *w, const char *box, const QString &text)
     }
 }
 
-QString boxText(QWidget *w, const char *box) { return child<QLineEdit>(w, box)->text(); }
+QString boxText(QWidget *w, const char *box)
+{
+    return child<QLineEdit>(w, box)->text();
+}
 
-void scrollTo(QWidget *w, const char *bar, int value) { child<QScrollBar>(w, bar)->setValue(value); }
+void scrollTo(QWidget *w, const char *bar, int value)
+{
+    child<QScrollBar>(w, bar)->setValue(value);
+}
 
 } // namespace
 
@@ -151,8 +157,7 @@ private slots:
         QCOMPARE(dlg.size(), QSize(253, 261));
         QVERIFY(dlg.isModal());
         QVERIFY(!dlg.Success);
-        QCOMPARE(lines(&dlg, "List1"),
-                 (QStringList{"初中英语词汇", "高中英语词汇", "小学英语词汇", "我的疑难词库"}));
+        QCOMPARE(lines(&dlg, "List1"), (QStringList{"初中英语词汇", "高中英语词汇", "小学英语词汇", "我的疑难词库"}));
         QCOMPARE(child<QListWidget>(&dlg, "List1")->currentRow(), 0);
     }
 
@@ -162,11 +167,13 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("book");
+        // clang-format off
         QTest::addRow("blanks around the name are dropped")
             << "  张三  " << 1 << QStringLiteral("张三") << "e02.lib";
         QTest::addRow("last line is the custom library") << "Tom" << 3 << "Tom" << "e99.lib";
         QTest::addRow("ten Chinese characters fill the 20 bytes")
             << QStringLiteral("一二三四五六七八九十") << 0 << QStringLiteral("一二三四五六七八九十") << "e01.lib";
+        // clang-format on
     }
     void registerWritesRecordAndSetsStudent()
     {
@@ -255,8 +262,9 @@ private slots:
         QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 0);
         type(&dlg, "username", "Tom");
         click(&dlg, "btnOk");
-        QCOMPARE(env.messages.texts(),
-                 QStringList{QStringLiteral("  没有可供选择的课程,无法登记新学员!请检查课程目录文件 e00.lib 是否完好。  ")});
+        QCOMPARE(
+            env.messages.texts(),
+            QStringList{QStringLiteral("  没有可供选择的课程,无法登记新学员!请检查课程目录文件 e00.lib 是否完好。  ")});
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.Success);
         QVERIFY(!session().studentLoaded());

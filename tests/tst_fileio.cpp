@@ -10,8 +10,7 @@
 
 #include <cerrno>
 
-namespace
-{
+namespace {
 
 QByteArray pattern(int n)
 {
@@ -33,7 +32,7 @@ void writePlain(const QString &path, const QByteArray &bytes)
 class tst_fileio : public QObject
 {
     Q_OBJECT
-  private slots:
+private slots:
     void fullDiskLeavesTheOldFile_data()
     {
         QTest::addColumn<int>("oldSize"); // -1: no file yet

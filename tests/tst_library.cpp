@@ -24,13 +24,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addRow("ascii padded") << QStringLiteral("ab") << QByteArray("ab" + QByteArray(18, ' '));
-        QTest::addRow("chinese two bytes each") << QStringLiteral("测试")
-                                                << QByteArray("\xb2\xe2\xca\xd4" + QByteArray(16, ' '));
+        QTest::addRow("chinese two bytes each")
+            << QStringLiteral("测试") << QByteArray("\xb2\xe2\xca\xd4" + QByteArray(16, ' '));
         // Ten Chinese characters fill the field exactly; the eleventh is cut whole.
-        QTest::addRow("cut at a whole character") << QStringLiteral("测测测测测测测测测测试")
-                                                  << QByteArray("\xb2\xe2").repeated(10);
-        QTest::addRow("never half a character") << QStringLiteral("a测测测测测测测测测测")
-                                                << QByteArray("a" + QByteArray("\xb2\xe2").repeated(9) + " ");
+        QTest::addRow("cut at a whole character")
+            << QStringLiteral("测测测测测测测测测测试") << QByteArray("\xb2\xe2").repeated(10);
+        QTest::addRow("never half a character")
+            << QStringLiteral("a测测测测测测测测测测") << QByteArray("a" + QByteArray("\xb2\xe2").repeated(9) + " ");
     }
     void gbkFieldBytes()
     {

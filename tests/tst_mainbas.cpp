@@ -35,6 +35,7 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message"); // empty: no box
+        // clang-format off
         QTest::addRow("no catalogue") << "none" << "";
         QTest::addRow("unreadable catalogue") << "unreadable"
                                               << "无法读取词库目录文件 e00.lib：没有读取该文件的权限。";
@@ -42,6 +43,7 @@ private slots:
             << "readonly"
             << "无法创建自定义疑难词库文件 e99.lib：没有写入所在文件夹的权限。";
         QTest::addRow("all well") << "well" << "";
+        // clang-format on
     }
     void startUpReportsWhatTheCatalogueLoadCouldNotDo()
     {

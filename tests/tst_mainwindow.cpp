@@ -92,7 +92,8 @@ void writeBooks(TestEnvironment &env, float version = 2.0f)
                   {QStringLiteral("高级词汇"), QStringLiteral("e02.lib"), 200}},
                  1, version);
     writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("基础英语"), numberedWords(60), 1);
-    writeLibrary(env.path(QStringLiteral("e02.lib")), QStringLiteral("高级词汇"), numberedWords(200, QStringLiteral("v")), 1);
+    writeLibrary(env.path(QStringLiteral("e02.lib")), QStringLiteral("高级词汇"),
+                 numberedWords(200, QStringLiteral("v")), 1);
     QVERIFY(LoadCatalog());
 }
 
@@ -313,11 +314,12 @@ private slots:
     void commandsNeedAStudent_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *name : {"menuSelect", "menuView", "menuType", "menuEachSelect1", "menuListenType",
-                                 "menuListenSel", "menuEachEye", "menuMemory", "menuSpeed", "menuEachIn",
-                                 "menuEachSelect", "menuEachListenType", "menuEachListenSel", "menuTestWordsSelect",
-                                 "menuAllType", "menuAllSelect", "menuAllListenType", "menuAllListenSel", "menuAllEye",
-                                 "menuAllMemory", "menuAllSpeed", "menuToolsZi", "menuToolDict"})
+        for (const char *name :
+             {"menuSelect",     "menuView",           "menuType",          "menuEachSelect1",     "menuListenType",
+              "menuListenSel",  "menuEachEye",        "menuMemory",        "menuSpeed",           "menuEachIn",
+              "menuEachSelect", "menuEachListenType", "menuEachListenSel", "menuTestWordsSelect", "menuAllType",
+              "menuAllSelect",  "menuAllListenType",  "menuAllListenSel",  "menuAllEye",          "menuAllMemory",
+              "menuAllSpeed",   "menuToolsZi",        "menuToolDict"})
             QTest::addRow("%s", name) << QString::fromLatin1(name);
     }
     void commandsNeedAStudent()
@@ -429,7 +431,8 @@ private slots:
                            QStringLiteral("课程章节:  40000节   每节单词:  25")};
         QTest::addRow("book file gone")
             << QStringLiteral("gone.lib") << 4
-            << QStringList{QStringLiteral("所学课程:  ") + padded(QStringLiteral("(课程已不在课程目录中:gone.lib)"), 40),
+            << QStringList{QStringLiteral("所学课程:  ") +
+                               padded(QStringLiteral("(课程已不在课程目录中:gone.lib)"), 40),
                            QStringLiteral("目前章节:  第 1 节"), QStringLiteral("课程单词:  0  词"),
                            QStringLiteral("课程章节:  0节   每节单词:  1")}; // an empty library reads as one blank word
     }
@@ -520,11 +523,11 @@ private slots:
         });
         action(w, QStringLiteral("menuSelect"))->trigger();
         QCOMPARE(statusLines(w).mid(1), (QStringList{
-                                             QStringLiteral("所学课程:  ") + padded(QStringLiteral("高级词汇"), 40),
-                                             QStringLiteral("目前章节:  第 8 节"),
-                                             QStringLiteral("课程单词:  200  词"),
-                                             QStringLiteral("课程章节:  8节   每节单词:  25"),
-                                         }));
+                                            QStringLiteral("所学课程:  ") + padded(QStringLiteral("高级词汇"), 40),
+                                            QStringLiteral("目前章节:  第 8 节"),
+                                            QStringLiteral("课程单词:  200  词"),
+                                            QStringLiteral("课程章节:  8节   每节单词:  25"),
+                                        }));
         QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("v176"));
     }
 
@@ -573,9 +576,9 @@ private slots:
         QCOMPARE(range.FromSection, 3);
         QCOMPARE(range.ToSection, 7);
         QCOMPARE(statusLines(w).mid(1, 2), (QStringList{
-                                                QStringLiteral("测试词库:  ") + padded(QStringLiteral("高级词汇"), 40),
-                                                QStringLiteral("测试章节:  从 3 节 到 7 节"),
-                                            }));
+                                               QStringLiteral("测试词库:  ") + padded(QStringLiteral("高级词汇"), 40),
+                                               QStringLiteral("测试章节:  从 3 节 到 7 节"),
+                                           }));
         // A range is chosen: range commands no longer ask for one.
         action(w, QStringLiteral("menuAllSelect"))->trigger();
         QCOMPARE(driver.seen.size(), 2);
@@ -648,7 +651,8 @@ private slots:
         auto *mode = new FakeMode(w.client);
         w.modes = {other, mode};
         int started = 0;
-        w.sectionCommand(mode, [&started] { ++started; }, frmMain::CountCheck(check), false);
+        w.sectionCommand(
+            mode, [&started] { ++started; }, frmMain::CountCheck(check), false);
         QCOMPARE(other->disabled, 1);
         QCOMPARE(mode->disabled, 1);
         QVERIFY(!w.Picture1->isVisibleTo(&w));
@@ -691,7 +695,8 @@ private slots:
         {
             PermissionsEnforced asUser;
             ReadOnlyPath locked(missing ? env.folder() : env.path(QStringLiteral("e01.lib")), !missing);
-            w.sectionCommand(mode, [&started] { ++started; }, frmMain::CountCheck::None, false);
+            w.sectionCommand(
+                mode, [&started] { ++started; }, frmMain::CountCheck::None, false);
         }
         QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
         QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);

@@ -14,8 +14,7 @@ struct Host
     QLabel *anchor;
     PhoneticRow row;
 
-    explicit Host(PhoneticRow::Brackets brackets)
-        : anchor(makeAnchor(&widget)), row(anchor, brackets)
+    explicit Host(PhoneticRow::Brackets brackets) : anchor(makeAnchor(&widget)), row(anchor, brackets)
     {
         widget.resize(545, 400);
         row.create();
@@ -143,7 +142,7 @@ private slots:
         }
         QVERIFY(!host.findChild<QLabel *>(QStringLiteral("yinbiaotext_22")));
         row.remove();
-        row.remove(); // already stopped
+        row.remove();                                      // already stopped
         QCOMPARE(host.findChildren<QLabel *>().size(), 2); // the bracket and the hidden template
         QVERIFY(!row.text(1));
         row.ShowPhonetic(word("w", "12", "")); // nothing to lay out, nothing breaks
@@ -159,7 +158,8 @@ private slots:
         QTest::addRow("space ends the row") << "b1t 8ing" << QStringList{"tb", "ta", "tt", "t]"};
         QStringList all20;
         for (int i = 0; i < 10; ++i)
-            all20 << "tk" << "pə";
+            all20 << "tk"
+                  << "pə";
         QTest::addRow("all twenty positions") << "k3k3k3k3k3k3k3k3k3k3" << (all20 << "t]");
     }
     void layout()

@@ -64,6 +64,7 @@ private slots:
         QTest::addColumn<QString>("us");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("fromUs");
+        // clang-format off
         QTest::addRow("optional sound spoken") << "ə'bænd(ə)n" << "" << "3'b5nd3n" << false;
         QTest::addRow("length and small capitals") << "'fɑːməsɪ" << "" << "'f1:m3si" << false;
         QTest::addRow("secondary stress comma") << ",pɑːsɪ'məʊnɪəs" << "" << ";p1:si'm3uni3s" << false;
@@ -87,6 +88,7 @@ private slots:
         QTest::addRow("american when british unknown") << "ʔæt" << "kæt" << "k5t" << true;
         QTest::addRow("partial transcription is blank") << "-ɡɪt; 'dɛlɪɡeɪt" << "" << "" << false;
         QTest::addRow("nothing") << "" << "" << "" << false;
+        // clang-format on
         // British lists written in the other notation take the common one.
         QTest::addRow("ʌɪ is ai") << "wʌɪt"
                                   << ""
@@ -124,6 +126,7 @@ private slots:
         QTest::addColumn<QString>("gloss");
         QTest::addColumn<QString>("meaning");
         QTest::addColumn<bool>("shortened");
+        // clang-format off
         QTest::addRow("fits whole") << "n. 能力" << "n. 能力" << false;
         QTest::addRow("without part of speech") << "尺子" << "尺子" << false;
         QTest::addRow("each part of speech before a second meaning") << "vt. 取消，撤销；删去 n. 炸药"
@@ -234,6 +237,7 @@ private slots:
                                                              << "adj. 口语的，口头的" << true;
         QTest::addRow("inflected form as the main sense stays") << "v. 离开（leave的过去式）"
                                                                 << "v. 离开" << true;
+        // clang-format on
     }
     void chinese()
     {
@@ -301,6 +305,7 @@ private slots:
         QTest::addColumn<QString>("lead");
         QTest::addColumn<QString>("meaning");
         const QString compact = "adj. 紧凑的，紧密的；简洁的 n. 合同，契约";
+        // clang-format off
         QTest::addRow("own list only") << compact << QStringList{"adj"} << false << ""
                                        << "adj. 紧凑的 n. 合同";
         QTest::addRow("shared gloss: the others' part of speech first") << compact << QStringList{"adj"} << true << ""
@@ -319,6 +324,7 @@ private slots:
                                                        << "v. 处理，安排";
         QTest::addRow("no lead without marks") << "司机" << QStringList{"n"} << false << "驾驶员"
                                                << "司机";
+        // clang-format on
     }
     void chineseOtherLists()
     {
@@ -493,11 +499,13 @@ private slots:
     {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("kept");
+        // clang-format off
         QTest::addRow("blanks collapsed") << "  in  front of " << "in front of";
         QTest::addRow("accent GBK cannot hold") << "façade" << "facade";
         QTest::addRow("twenty bytes") << "abcdefghijklmnopqrst" << "abcdefghijklmnopqrst";
         QTest::addRow("over twenty bytes") << "doing morning exercises" << "";
         QTest::addRow("empty") << "  " << "";
+        // clang-format on
     }
     void english()
     {
@@ -552,12 +560,12 @@ private slots:
         const QByteArray header = "english\tuk\tus\tchinese\n";
         QTest::addRow("empty file") << QByteArray() << QStringList() << QStringList{"words.tsv：文件是空的"};
         QTest::addRow("header only") << header << QStringList() << QStringList{"words.tsv：除列名外没有词条"};
-        QTest::addRow("bad UTF-8") << header + "abandon\t\t\tv. 放弃\nab\xff\xfe\t\t\tx\n" << QStringList()
-                                   << QStringList{"words.tsv:3：不是有效的 UTF-8 文本"};
+        QTest::addRow("bad UTF-8") << header + "abandon\t\t\tv. 放弃\nab\xff\xfe\t\t\tx\n"
+                                   << QStringList() << QStringList{"words.tsv:3：不是有效的 UTF-8 文本"};
         QTest::addRow("missing column") << QByteArray("english\tuk\tus\nabandon\tə\tə\n") << QStringList()
                                         << QStringList{"words.tsv:1：", "缺少 chinese 列"};
-        QTest::addRow("missing fields") << header + "abandon\tə'bændən\n" << QStringList()
-                                        << QStringList{"words.tsv:2：只有 2 列，至少应有 4 列"};
+        QTest::addRow("missing fields") << header + "abandon\tə'bændən\n"
+                                        << QStringList() << QStringList{"words.tsv:2：只有 2 列，至少应有 4 列"};
         QTest::addRow("unclosed quote") << QByteArray("english,chinese\n\"abandon,放弃\n") << QStringList()
                                         << QStringList{"words.tsv:2：引号没有结束"};
         QTest::addRow("over-long fields")
@@ -566,7 +574,8 @@ private slots:
             << QStringList{"words.tsv:2：跳过：英文“doing morning exercises”有 23 字节，超过 20 字节",
                            "words.tsv:3：跳过：“plaque”释义中没有能放进 20 字节的意思", "没有一个词条可以收录"};
         QTest::addRow("strict refuses any skip")
-            << header + "abandon\t\t\tv. 放弃\nabandon\t\t\tv. 丢弃\n" << QStringList{"--strict"}
+            << header + "abandon\t\t\tv. 放弃\nabandon\t\t\tv. 丢弃\n"
+            << QStringList{"--strict"}
             << QStringList{"words.tsv:3：跳过：“abandon”与第 2 行重复", "有 1 个词条无法收录"};
         QTest::addRow("title too long") << header + "abandon\t\t\tv. 放弃\n"
                                         << QStringList{"--title", "一二三四五六七八九十一二三四五六七八九十一"}
@@ -630,8 +639,8 @@ private slots:
                                             "ad\tæd\t\tn. 广告\n"
                                             "episode\t'epɪsəʊd\t\tn. 一段经历\n");
         const QString lib = dir.filePath("b.lib");
-        const Run r = qblibRun({"build", dir.filePath("words.tsv"), "-o", lib, "--variant", "1", "--lexicon",
-                                dir.filePath("more.tsv")});
+        const Run r = qblibRun(
+            {"build", dir.filePath("words.tsv"), "-o", lib, "--variant", "1", "--lexicon", dir.filePath("more.tsv")});
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains("收录 6，跳过 0，音标留空 2，音标取自美音 0，短语音标由单词拼成 1，"
                                 "单词音标取自同词的其他词条 2，释义缩短 0，释义取自其他词表 1"),
@@ -648,7 +657,8 @@ private slots:
         // Without the lexicon the word whose meaning does not fit is skipped.
         const Run alone = qblibRun({"build", dir.filePath("words.tsv"), "-o", lib, "--variant", "1"});
         QCOMPARE(alone.code, 0);
-        QVERIFY2(alone.err.contains("words.tsv:7：跳过：“episode”释义中没有能放进 20 字节的意思"), qPrintable(alone.err));
+        QVERIFY2(alone.err.contains("words.tsv:7：跳过：“episode”释义中没有能放进 20 字节的意思"),
+                 qPrintable(alone.err));
     }
 
     // The shipped layout: books, a catalogue in the given order, an empty
@@ -662,8 +672,8 @@ private slots:
         writeText(c, "english\tuk\tus\tchinese\ndog\tdɒɡ\t\t狗\nbird\tbɜːd\t\t鸟\nfish\tfɪʃ\t\t鱼\n");
         QCOMPARE(qblibRun({"build", a, "-o", env.path("e01.lib"), "--title", "水果"}).code, 0);
         QCOMPARE(qblibRun({"build", b, "-o", env.path("e03.lib"), "--title", "猫"}).code, 0);
-        const Run cat = qblibRun({"catalog", "-o", env.path("e00.lib"), "--version", "2", env.path("e03.lib"),
-                                  env.path("e01.lib")});
+        const Run cat = qblibRun(
+            {"catalog", "-o", env.path("e00.lib"), "--version", "2", env.path("e03.lib"), env.path("e01.lib")});
         QCOMPARE(cat.code, 0);
         QCOMPARE(qblibRun({"custom", env.folder()}).code, 0);
         QCOMPARE(fileBytes(env.path("e99.lib")).size(), 68);
@@ -771,7 +781,8 @@ private slots:
         QTest::addRow("no custom library") << 5 << "e99.lib：文件不存在";
         QTest::addRow("long file name") << 6 << "文件名“book0001.lib”超过 8 个字符";
         QTest::addRow("code outside the scheme") << 7 << "e01.lib 第 2 条：音标“waks”中的 a 不在 ai、au 中";
-        QTest::addRow("mark outside the house style") << 8 << "e01.lib 第 2 条：“w2”的释义“a&n. 好的”：词性“a&n.”不是规范写法";
+        QTest::addRow("mark outside the house style")
+            << 8 << "e01.lib 第 2 条：“w2”的释义“a&n. 好的”：词性“a&n.”不是规范写法";
     }
     void checkReportsProblems()
     {
@@ -818,9 +829,9 @@ private slots:
         CatalogHeader header;
         QVector<BookEntry> books;
         QVERIFY(readCatalogFile(QDir(folder).filePath("e00.lib"), &header, &books));
-        const QStringList titles{"小学英语词汇",     "初中英语词汇",     "高中英语词汇", "大学英语四级词汇",
-                                 "大学英语六级词汇", "考研英语词汇",     "英语专业四级词汇", "英语专业八级词汇",
-                                 "托福词汇",         "雅思词汇",         "GRE词汇",      "SAT词汇",
+        const QStringList titles{"小学英语词汇",     "初中英语词汇", "高中英语词汇",     "大学英语四级词汇",
+                                 "大学英语六级词汇", "考研英语词汇", "英语专业四级词汇", "英语专业八级词汇",
+                                 "托福词汇",         "雅思词汇",     "GRE词汇",          "SAT词汇",
                                  "GMAT词汇",         "商务英语词汇"};
         QCOMPARE(books.size(), titles.size());
         for (int i = 0; i < books.size(); ++i) {

@@ -53,8 +53,8 @@ QStringList cutOff(QWidget *window)
         if (!w->isVisibleTo(window) || w->isWindow())
             continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                        : w->objectName();
+        const QString name =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         const bool pane = !w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
         if (!pane && !inside.contains(r))
             problems << QStringLiteral("%1 outside the window").arg(name);
@@ -67,7 +67,10 @@ QStringList cutOff(QWidget *window)
         if (text.isEmpty() || text.contains(QLatin1Char('<')))
             continue;
         if (w->width() + 1 < w->sizeHint().width())
-            problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(name, text).arg(w->sizeHint().width()).arg(w->width());
+            problems << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                            .arg(name, text)
+                            .arg(w->sizeHint().width())
+                            .arg(w->width());
     }
     return problems;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QStringList SoundFiles{"s00.lib", "s01.lib", "s02.lib",    "sc1.lib",  "swa.lib",
+const QStringList SoundFiles{"s00.lib", "s01.lib", "s02.lib", "sc1.lib",    "swa.lib",
                              "swb.lib", "swc.lib", "swd.lib", "sclose.lib", "snone.lib"};
 
 QString generator()

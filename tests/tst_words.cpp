@@ -34,12 +34,14 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
+        // clang-format off
         QTest::addRow("60 words, section 1") << 60 << 1 << 25 << "w1" << "w25";
         QTest::addRow("60 words, section 2") << 60 << 2 << 25 << "w26" << "w50";
         QTest::addRow("60 words, short section 3") << 60 << 3 << 10 << "w51" << "w60";
         QTest::addRow("50 words, full section 2") << 50 << 2 << 25 << "w26" << "w50";
         QTest::addRow("section past the end reads empty") << 50 << 4 << 25 << "" << "";
         QTest::addRow("empty library gives one empty word") << 0 << 1 << 1 << "" << "";
+        // clang-format on
     }
     void loadSectionWords()
     {

@@ -1,6 +1,6 @@
 #include "data/students.h"
-#include "platform/appearance.h"
 #include "data/words.h"
+#include "platform/appearance.h"
 #include "study/conWordsView.h"
 #include "study/frmAddWord.h"
 #include "study/phonetic.h"
@@ -197,8 +197,7 @@ private slots:
         QTest::addColumn<int>("sectionAfter");
         const QString ask = QStringLiteral("  是否要载入本书上一节单词学习?  ");
         QTest::addRow("declined") << false << 3 << QStringList{ask} << 3;
-        QTest::addRow("section 1 warns") << true << 1
-                                         << QStringList{ask, "  这已经是本书第一节了,万事开头难!  "} << 1;
+        QTest::addRow("section 1 warns") << true << 1 << QStringList{ask, "  这已经是本书第一节了,万事开头难!  "} << 1;
         QTest::addRow("section 3 goes to 2") << true << 3 << QStringList{ask} << 2;
     }
     void previousSection()
@@ -235,8 +234,7 @@ private slots:
         QTest::addColumn<int>("bookWords");
         QTest::addColumn<int>("section");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("last of a 100-word book")
-            << 100 << 4 << "  第4节已经是本书最后一节了,恭喜您已经学完本书!  ";
+        QTest::addRow("last of a 100-word book") << 100 << 4 << "  第4节已经是本书最后一节了,恭喜您已经学完本书!  ";
         QTest::addRow("section 1 of 4") << 100 << 1 << "";
         QTest::addRow("onto a short last section") << 60 << 2 << "";
     }
@@ -410,8 +408,7 @@ private slots:
         QCOMPARE(wordTitles(v), (QStringList{"疑难词", "第 1 节  ", "共 0 节 0 词"}));
         env.messages.answer(true);
         QTest::mouseClick(v.Command7, Qt::LeftButton);
-        QCOMPARE(env.messages.texts(),
-                 (QStringList{" 是否真的要删除此词？ ", "  自定义疑难词库中已经无词可删了!  "}));
+        QCOMPARE(env.messages.texts(), (QStringList{" 是否真的要删除此词？ ", "  自定义疑难词库中已经无词可删了!  "}));
         QCOMPARE(fileBytes(env.path("e99.lib")), before);
 
         // 下节 of an empty library names 0 sections.
@@ -506,9 +503,10 @@ private slots:
         v.show();
         QVERIFY(!v.findChild<QLabel *>(QStringLiteral("yinbiaotext_1")));
         v.InitData();
-        QCOMPARE(v.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^yinbiao(text|pic)_([1-9]|1[0-9]|2[01])$")))
-                     .size(),
-                 42);
+        QCOMPARE(
+            v.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^yinbiao(text|pic)_([1-9]|1[0-9]|2[01])$")))
+                .size(),
+            42);
         const PhoneticRow &row = v.phoneticRow();
         QVERIFY(row.picture(1)->isVisible()); // θ
         QCOMPARE(row.picture(1)->accessibleName(), QStringLiteral("θ"));

@@ -10,8 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace
-{
+namespace {
 
 // The records of e99.lib that count (its header's WordCount within what the
 // file holds), as stored.

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 QString folderTemplate()
 {
     const QString shm = QStringLiteral("/dev/shm");

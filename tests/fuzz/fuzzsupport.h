@@ -16,7 +16,7 @@
 // cost little. The session's ProgramFolder points at it.
 class FuzzFolder
 {
-  public:
+public:
     FuzzFolder();
     QString path(const QString &name) const;
     // Writes a file plainly (the input under test), replacing what was there.
@@ -25,14 +25,14 @@ class FuzzFolder
     // fixed random sequence.
     void resetSession(qint32 scrambleVariant = 7) const;
 
-  private:
+private:
     QTemporaryDir m_dir;
 };
 
 // Takes values off the front of the input; what is missing reads as zero.
 class FuzzInput
 {
-  public:
+public:
     FuzzInput(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
     template <typename T> T take()
     {
@@ -51,7 +51,7 @@ class FuzzInput
     }
     QByteArray rest() { return bytes(m_size - m_pos); }
 
-  private:
+private:
     const uint8_t *m_data;
     size_t m_size;
     size_t m_pos = 0;

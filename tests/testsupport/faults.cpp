@@ -27,8 +27,7 @@ FileSizeLimit::~FileSizeLimit()
     sigaction(SIGXFSZ, &m_savedAction, nullptr);
 }
 
-namespace
-{
+namespace {
 
 constexpr quint32 PassPermissions = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
 

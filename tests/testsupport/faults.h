@@ -14,13 +14,13 @@
 // full disk; SIGXFSZ is ignored meanwhile. Files already bigger stay readable.
 class FileSizeLimit
 {
-  public:
+public:
     explicit FileSizeLimit(qint64 bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
-  private:
+private:
     struct rlimit m_saved;
     struct sigaction m_savedAction;
 };
@@ -30,13 +30,13 @@ class FileSizeLimit
 // CAP_DAC_READ_SEARCH) is set aside, and given back at the end.
 class PermissionsEnforced
 {
-  public:
+public:
     PermissionsEnforced();
     ~PermissionsEnforced();
     PermissionsEnforced(const PermissionsEnforced &) = delete;
     PermissionsEnforced &operator=(const PermissionsEnforced &) = delete;
 
-  private:
+private:
     quint32 m_savedEffective[2] = {0, 0};
     bool m_changed = false;
 };
@@ -45,13 +45,13 @@ class PermissionsEnforced
 // file or folder while it lives; with unreadable set, reading goes too.
 class ReadOnlyPath
 {
-  public:
+public:
     explicit ReadOnlyPath(const QString &path, bool unreadable = false);
     ~ReadOnlyPath();
     ReadOnlyPath(const ReadOnlyPath &) = delete;
     ReadOnlyPath &operator=(const ReadOnlyPath &) = delete;
 
-  private:
+private:
     QString m_path;
     QFile::Permissions m_saved;
 };

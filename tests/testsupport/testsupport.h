@@ -17,8 +17,8 @@ class ScriptedMessages : public MessagePresenter
 {
 public:
     QList<MessageBoxRequest> shown;
-    QQueue<bool> answers;          // for Yes/No questions, in order
-    QStringList unexpected;        // questions asked with no answer scripted
+    QQueue<bool> answers;   // for Yes/No questions, in order
+    QStringList unexpected; // questions asked with no answer scripted
 
     bool show(const MessageBoxRequest &request) override;
     // Texts of every box shown, in order.
@@ -45,8 +45,8 @@ public:
 class TestClock : public Clock
 {
 public:
-    qint64 msOfDay = 0;     // time of day in milliseconds
-    qint64 paused = 0;      // total milliseconds paused
+    qint64 msOfDay = 0; // time of day in milliseconds
+    qint64 paused = 0;  // total milliseconds paused
     int pauses = 0;
     int msecsSinceMidnight() override { return int(msOfDay % 86400000); }
     void pause(int ms) override

@@ -21,8 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 constexpr qint32 Variant = 7;
 

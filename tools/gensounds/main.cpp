@@ -135,9 +135,8 @@ double note(int semitonesFromA4)
 {
     return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
 }
-const double Bb3 = note(-11), Eb4 = note(-6), G4 = note(-2), A4 = note(0), C5 = note(3), Cs5 = note(4),
-             E5 = note(7), G5 = note(10), A5 = note(12), C6 = note(15), G6 = note(22), C7 = note(27),
-             E7 = note(31);
+const double Bb3 = note(-11), Eb4 = note(-6), G4 = note(-2), A4 = note(0), C5 = note(3), Cs5 = note(4), E5 = note(7),
+             G5 = note(10), A5 = note(12), C6 = note(15), G6 = note(22), C7 = note(27), E7 = note(31);
 
 Tone bell(double start, double freq, double length, double amp, double fade)
 {

@@ -157,8 +157,7 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-void printBuildReport(QTextStream &out, QTextStream &err, const QString &name, const BuildReport &report,
-                      bool verbose)
+void printBuildReport(QTextStream &out, QTextStream &err, const QString &name, const BuildReport &report, bool verbose)
 {
     for (const QString &s : report.skipped)
         err << s << '\n';
@@ -424,8 +423,7 @@ int cmdExport(const QStringList &in, QTextStream &out, QTextStream &err)
         return 2;
     }
     const QString path = args.positional.first();
-    if (!args.values.contains("--variant") &&
-        !variantFromCatalog(QFileInfo(path).absolutePath(), &variant, nullptr)) {
+    if (!args.values.contains("--variant") && !variantFromCatalog(QFileInfo(path).absolutePath(), &variant, nullptr)) {
         err << QStringLiteral("%1：同一文件夹中没有 e00.lib，请用 --variant 给出打乱方式").arg(path) << '\n';
         return 1;
     }
@@ -445,10 +443,7 @@ int cmdExport(const QStringList &in, QTextStream &out, QTextStream &err)
             err << error << '\n';
             return 1;
         }
-        out << QStringLiteral("%1：导出 %2 词到 %3")
-                   .arg(path)
-                   .arg(library.words.size())
-                   .arg(args.values.value("-o"))
+        out << QStringLiteral("%1：导出 %2 词到 %3").arg(path).arg(library.words.size()).arg(args.values.value("-o"))
             << '\n';
     } else {
         out << text;
@@ -693,12 +688,12 @@ int cmdCheck(const QStringList &in, QTextStream &out, QTextStream &err)
 
     const QString customPath = folder.filePath(CustomLibraryFileName);
     if (!QFileInfo::exists(customPath)) {
-        problems << QStringLiteral("%1：文件不存在（程序第一次启动时会建一个没有标题的空库）").arg(CustomLibraryFileName);
+        problems
+            << QStringLiteral("%1：文件不存在（程序第一次启动时会建一个没有标题的空库）").arg(CustomLibraryFileName);
     } else if (QFileInfo(customPath).size() == 0) {
         problems << QStringLiteral("%1：空文件，自定义疑难词库没有标题").arg(CustomLibraryFileName);
     } else {
-        const BookStats s =
-            checkLibrary(customPath, CustomLibraryFileName, header.ScrambleVariant, false, &problems);
+        const BookStats s = checkLibrary(customPath, CustomLibraryFileName, header.ScrambleVariant, false, &problems);
         LibraryFile custom;
         readLibraryFile(customPath, &custom);
         out << QStringLiteral("%1《%2》：%3 词").arg(CustomLibraryFileName, custom.header.Title.trimmed()).arg(s.words)
@@ -896,8 +891,9 @@ bool parseWordList(QByteArray bytes, const QString &name, WordList *list, QStrin
     if (chinese < 0)
         missing << QStringLiteral("chinese");
     if (!missing.isEmpty()) {
-        *error = QStringLiteral("%1:1：第一行应是列名，缺少 %2 列（english、chinese 必须有，另可有 uk、us 或 phonetic）")
-                     .arg(name, missing.join(QStringLiteral("、")));
+        *error =
+            QStringLiteral("%1:1：第一行应是列名，缺少 %2 列（english、chinese 必须有，另可有 uk、us 或 phonetic）")
+                .arg(name, missing.join(QStringLiteral("、")));
         return false;
     }
     list->hasPhoneticCode = phonetic >= 0 && uk < 0 && us < 0;
@@ -1071,12 +1067,12 @@ bool allCapitals(const QString &word)
 class Lender
 {
 public:
-  Lender(const WordList &list, const QList<WordList> &lexicon, const OverrideTable &overrides) : overrides_(overrides)
-  {
-      add(list);
-      for (const WordList &other : lexicon)
-          add(other);
-      ownCount_ = int(list.entries.size());
+    Lender(const WordList &list, const QList<WordList> &lexicon, const OverrideTable &overrides) : overrides_(overrides)
+    {
+        add(list);
+        for (const WordList &other : lexicon)
+            add(other);
+        ownCount_ = int(list.entries.size());
     }
 
     // The converted transcription of entry index of the list being built.

@@ -21,17 +21,17 @@ inline const QString CustomTitle = QStringLiteral("自定义疑难词库");
 
 struct WordListEntry
 {
-    int line = 0;           // 1-based line in the list
+    int line = 0; // 1-based line in the list
     QString english;
     QString uk;
     QString us;
-    QString phonetic;       // a ready phonetic code (exported books)
+    QString phonetic; // a ready phonetic code (exported books)
     QString chinese;
 };
 
 struct WordList
 {
-    QString fileName;       // as messages name it
+    QString fileName;             // as messages name it
     bool hasPhoneticCode = false; // a "phonetic" column instead of uk/us
     QList<WordListEntry> entries;
 };
@@ -47,7 +47,8 @@ bool parseWordList(QByteArray bytes, const QString &name, WordList *list, QStrin
 // of a list: a UTF-8 TSV with the columns english, book, chinese, phonetic and
 // reason. An empty book means every book; a book's own line comes before one
 // for every book. An empty chinese or phonetic keeps what the rules make.
-struct Override {
+struct Override
+{
     int line = 0;
     QString english;
     QString book;     // a list's name without .tsv ("junior"), or empty for every book
@@ -56,7 +57,8 @@ struct Override {
     QString reason;
 };
 
-struct OverrideTable {
+struct OverrideTable
+{
     QString fileName;
     QList<Override> entries;
     const Override *find(const QString &english, const QString &book) const;
@@ -74,17 +76,17 @@ struct BuildReport
     int kept = 0;
     int blankPhonetic = 0;
     int fromUs = 0;
-    int composed = 0;       // phrases given their words' transcriptions
-    int borrowed = 0;       // words given the transcription of the same word elsewhere
+    int composed = 0; // phrases given their words' transcriptions
+    int borrowed = 0; // words given the transcription of the same word elsewhere
     int shortened = 0;
-    int lentMeaning = 0;    // meanings that did not fit, taken from a lexicon list
-    int overridden = 0;     // records a line of the override table changed
+    int lentMeaning = 0;        // meanings that did not fit, taken from a lexicon list
+    int overridden = 0;         // records a line of the override table changed
     int phoneticFromOthers = 0; // transcriptions taken from the lexicon lists before the list's own
     int transliterated = 0;
-    QMap<QString, int> skipReasons;  // kind of reason → count
-    QStringList skipped;             // "file:line: reason"
-    QStringList notes;               // blank phonetics, shortened meanings
-    QStringList unusedOverrides;     // lines for this book naming a word it does not hold
+    QMap<QString, int> skipReasons; // kind of reason → count
+    QStringList skipped;            // "file:line: reason"
+    QStringList notes;              // blank phonetics, shortened meanings
+    QStringList unusedOverrides;    // lines for this book naming a word it does not hold
     int skippedCount() const { return int(skipped.size()); }
     QString summary(const QString &fileName) const;
 };
@@ -94,7 +96,7 @@ struct BookOptions
     QString title;
     float version = DefaultVersion;
     qint32 scrambleVariant = DefaultScrambleVariant;
-    bool strict = false;    // any entry that cannot be kept fails the build
+    bool strict = false; // any entry that cannot be kept fails the build
     // The list's own transcriptions are not British (an American "uk"
     // column): a word takes the lexicon lists' where they have one.
     bool othersPhoneticsFirst = false;

@@ -63,11 +63,11 @@ const QHash<QChar, QString> &ipaTable()
         {QChar(0x02B3), QStringLiteral("r")},   // ʳ
         {QChar(0x02D0), QStringLiteral(":")},   // ː
         {QLatin1Char(':'), QStringLiteral(":")},
-        {QChar(0x02C8), QStringLiteral("'")},   // ˈ primary stress
-        {QChar(0x2018), QStringLiteral("'")},   // ‘
-        {QChar(0x2019), QStringLiteral("'")},   // ’
+        {QChar(0x02C8), QStringLiteral("'")}, // ˈ primary stress
+        {QChar(0x2018), QStringLiteral("'")}, // ‘
+        {QChar(0x2019), QStringLiteral("'")}, // ’
         {QLatin1Char('\''), QStringLiteral("'")},
-        {QChar(0x02CC), QStringLiteral(";")},   // ˌ secondary stress, shown as a low ","
+        {QChar(0x02CC), QStringLiteral(";")},    // ˌ secondary stress, shown as a low ","
         {QLatin1Char(','), QStringLiteral(";")}, // "," written for ˌ
         {QLatin1Char('-'), QStringLiteral("-")}, // joins the words of a phrase
         {QLatin1Char('.'), QString()},           // a syllable break ("ˈpref.ɪs") is not spoken
@@ -334,8 +334,7 @@ QString codeSchemeProblem(const QString &code)
 
 bool hasChinese(const QString &text);
 
-namespace
-{
+namespace {
 
 // Round, square, lenticular and tortoise-shell brackets, and the angle
 // brackets of origin notes ("<法>").
@@ -512,15 +511,17 @@ QString repairMarks(const QString &gloss)
     return result.simplified();
 }
 
-struct Meaning {
-    QString raw;     // as the list gives it
+struct Meaning
+{
+    QString raw;         // as the list gives it
     QString source;      // as the list gives it, less English notes and cross-references
     QString full;        // without field labels ("[计]") and origin notes ("<法>")
     QString plain;       // without any note
     bool marked = false; // a rare register or a capitalised form: yields to a plain meaning
 };
 
-struct Sense {
+struct Sense
+{
     QString pos; // "n.", "vt&vi." or empty
     QList<Meaning> meanings;
     bool inflected = false; // given only as another word's inflected form
@@ -846,8 +847,7 @@ QStringList partsOfSpeech(const QString &gloss, const QString &english)
     return out;
 }
 
-namespace
-{
+namespace {
 
 // The senses ordered and fitted into the field.
 ChineseResult fit(const QString &g, QList<Sense> all, const ChineseOptions &options)
@@ -1067,7 +1067,8 @@ QStringList meaningFindings(const QString &meaning)
     QStringList out;
     static const QRegularExpression markRe(QStringLiteral("(?:^|(?<=\\s))([A-Za-z]+(?:&[A-Za-z]+)*)\\.(?=\\s|$)"));
     // Part-of-speech marks: where they stand, and what each sense holds.
-    struct Part {
+    struct Part
+    {
         QString mark;
         QString text;
     };

@@ -11,8 +11,8 @@ constexpr int FieldBytes = 20;
 
 struct EnglishResult
 {
-    QString text;       // the headword as stored; empty when it cannot be kept
-    QString problem;    // why it cannot be kept (empty when kept)
+    QString text;                // the headword as stored; empty when it cannot be kept
+    QString problem;             // why it cannot be kept (empty when kept)
     bool transliterated = false; // letters GBK cannot hold lost their accents
 };
 
@@ -22,8 +22,8 @@ EnglishResult convertEnglish(const QString &english);
 
 struct PhoneticResult
 {
-    QString code;       // the phonetic code; empty when left blank
-    QString note;       // why it was left blank, or which column was used
+    QString code; // the phonetic code; empty when left blank
+    QString note; // why it was left blank, or which column was used
     bool fromUs = false;
 };
 
@@ -42,12 +42,13 @@ QString codeSchemeProblem(const QString &code);
 
 struct ChineseResult
 {
-    QString text;       // the meaning as stored; empty when none fits
+    QString text; // the meaning as stored; empty when none fits
     bool shortened = false;
     QString problem;
 };
 
-struct ChineseOptions {
+struct ChineseOptions
+{
     QString english; // the headword: an abbreviation keeps its abbr. sense
     QString mainPos; // the part of speech to show first ("n", "v", "prep"…), if known
     // What the word's other lists give, when known: the parts of speech any
