@@ -17,7 +17,7 @@ packages=(
     xvfb xauth
     libespeak-ng-dev flite1-dev
     pulseaudio pulseaudio-utils
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

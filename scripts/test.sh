@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite on the offscreen platform:
+# Checks that every source file keeps to .clang-format, then sets up, builds
+# and runs the whole test suite on the offscreen platform:
 # once as built normally (in the build folder, default build), once built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (in <build folder>-checked),
 # where any report fails the test. The fuzz targets replay their corpora in
@@ -20,6 +21,8 @@ run_suite() {
 
 echo "== The test suite"
 scripts/setup.sh "$build_dir"
+echo "== Formatting"
+scripts/format.sh --check
 run_suite "$build_dir"
 
 echo "== The same suite with AddressSanitizer and UndefinedBehaviorSanitizer"
