@@ -44,6 +44,15 @@ bool representable(const QString &text)
     return ok;
 }
 
+Fit fit(const QString &text, int maxBytes)
+{
+    bool ok = true;
+    const qsizetype bytes = encode(text, &ok).size();
+    if (!ok)
+        return Fit::NotRepresentable;
+    return bytes > maxBytes ? Fit::TooLong : Fit::Fits;
+}
+
 QString fitBytes(const QString &text, int maxBytes)
 {
     if (length(text) <= maxBytes)

@@ -23,6 +23,12 @@ int length(const QString &text);
 // True when every character of text has a GBK form.
 bool representable(const QString &text);
 
+// Whether text can be stored in a field of maxBytes bytes unchanged: it fits,
+// or a character of it has no GBK form, or its GBK form is too long.
+enum class Fit { Fits, NotRepresentable, TooLong };
+Fit fit(const QString &text, int maxBytes);
+inline bool fits(const QString &text, int maxBytes) { return fit(text, maxBytes) == Fit::Fits; }
+
 // The longest prefix of text whose GBK form takes at most maxBytes bytes,
 // never splitting a character.
 QString fitBytes(const QString &text, int maxBytes);
@@ -89,3 +95,4 @@ private:
 
 using Text20 = FixedText<20>;
 using Text40 = FixedText<40>;
+using Text8 = FixedText<8>;

@@ -3,6 +3,7 @@
 #include "fileio.h"
 #include "session.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -41,46 +42,39 @@ WordRecord UnscrambleWord(const WordRecord &record)
     return UnscrambleWord(record, session().CatalogInfo.ScrambleVariant);
 }
 
-namespace {
-
-// Reads the header and the entries the header declares, up to maxCount.
-// Only the entries the file holds are listed (a last entry cut short by the
-// end of the file reads what it holds): a count the file does not back up
-// never costs memory or time.
-bool readCatalog(QFile &f, int maxCount, CatalogHeader *header, QVector<BookEntry> *books, int spare = 0)
+bool isPlainFileName(const QString &fileName)
 {
+    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\')) &&
+           fileName != QLatin1String("..") && fileName != QLatin1String(".");
+}
+
+bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books, FileError *error)
+{
+    books->clear();
+    QFile f;
+    if (!openForReading(f, path, error))
+        return false;
+    // Only the entries the file holds are listed (a last entry cut short by
+    // the end of the file reads what it holds): a count the file does not
+    // back up never costs memory or time. A negative count reads as none.
     bool ok = true;
     *header = fromBytes<CatalogHeader>(readAt(f, 1, CatalogHeader::Size, &ok));
-    books->clear();
-    if (!ok)
-        return false;
-    const qint64 declared = qBound<int>(0, header->BookCount, maxCount);
+    const qint64 declared = qMax<qint16>(0, header->BookCount);
     const qint64 room = qMax<qint64>(0, f.size() - CatalogHeader::Size);
     const qint64 count = qMin(declared, (room + BookEntry::Size - 1) / BookEntry::Size);
-    const QByteArray body = readAt(f, CatalogHeader::Size + 1, count * BookEntry::Size, &ok);
-    if (!ok)
+    const QByteArray body = ok ? readAt(f, CatalogHeader::Size + 1, count * BookEntry::Size, &ok) : QByteArray();
+    if (!ok) {
+        if (error)
+            *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
         return false;
-    books->reserve(count + spare);
+    }
+    books->reserve(count + 1);
     for (qint64 i = 0; i < count; ++i)
         books->append(
             fromBytes<BookEntry>(QByteArrayView(body)
                                      .sliced(i * BookEntry::Size)
                                      .first(qMin<qsizetype>(BookEntry::Size, body.size() - i * BookEntry::Size))));
     return true;
-}
-
-} // namespace
-
-bool readCatalogFile(const QString &path, CatalogHeader *header, QVector<BookEntry> *books, FileError *error)
-{
-    QFile f;
-    if (!openForReading(f, path, error))
-        return false;
-    if (readCatalog(f, 32767, header, books))
-        return true;
-    if (error)
-        *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
-    return false;
 }
 
 QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &books)
@@ -91,44 +85,92 @@ QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &b
     return out;
 }
 
-bool LoadCatalog(FileError *error)
+bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEntry> *books, FileError *error)
 {
-    SessionState &s = session();
-    const QString path = s.path(CatalogFileName);
-    QFile f;
-    if (!openForReading(f, path, error))
+    const QDir dir(folder);
+    CatalogHeader read;
+    QVector<BookEntry> listed;
+    if (!readCatalogFile(dir.filePath(CatalogFileName), &read, &listed, error))
         return false;
-    // A negative count reads as no books. One place is kept for the custom
-    // library within the 16-bit count; BookCount counts the books listed.
-    QVector<BookEntry> books;
-    const bool ok = readCatalog(f, 32766, &s.CatalogInfo, &books, 1);
-    f.close();
-    if (!ok) {
-        if (error)
-            *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
-        return false;
-    }
-    const int count = int(books.size());
-    s.Books = std::move(books);
-    s.Books.append(BookEntry());
-    s.CatalogInfo.BookCount = qint16(count + 1);
+    // One place is kept for the custom library within the 16-bit count;
+    // BookCount counts the books listed.
+    if (listed.size() > MaxBooks - 1)
+        listed.resize(MaxBooks - 1);
+    *header = read;
+    *books = std::move(listed);
+    books->append(BookEntry());
+    header->BookCount = qint16(books->size());
 
     // A missing custom library is created empty; one that cannot be created
     // or read is an empty library for now, and the reason is passed on.
-    const QString custom = s.path(CustomLibraryFileName);
-    LibraryHeader header;
+    const QString custom = dir.filePath(CustomLibraryFileName);
+    LibraryHeader library;
     bool customOk = createEmptyFile(custom, error);
     if (customOk) {
         QFile lib;
         customOk = openForReading(lib, custom, error);
         if (customOk)
-            header = fromBytes<LibraryHeader>(readAt(lib, 1, LibraryHeader::Size));
+            library = fromBytes<LibraryHeader>(readAt(lib, 1, LibraryHeader::Size));
     }
-    BookEntry &entry = s.Books[count];
+    BookEntry &entry = books->last();
     entry.FileName = CustomLibraryFileName;
-    entry.Title = header.Title;
-    entry.WordCount = header.WordCount;
+    entry.Title = library.Title;
+    entry.WordCount = library.WordCount;
     return customOk;
+}
+
+bool LoadCatalog(FileError *error)
+{
+    SessionState &s = session();
+    CatalogHeader header;
+    QVector<BookEntry> books;
+    const bool ok = readCatalogue(s.ProgramFolder, &header, &books, error);
+    if (books.isEmpty()) // the catalogue could not be read: Books stays as it was
+        return false;
+    s.CatalogInfo = header;
+    s.Books = std::move(books);
+    return ok;
+}
+
+int bookCount()
+{
+    const SessionState &s = session();
+    return qBound(0, int(s.CatalogInfo.BookCount), int(s.Books.size()));
+}
+
+int findBook(const Text20 &fileName)
+{
+    const SessionState &s = session();
+    const int n = bookCount();
+    for (int i = 0; i < n; ++i)
+        if (s.Books[i].FileName == fileName)
+            return i;
+    return -1;
+}
+
+BookInfo bookInfo(const QString &folder, const QVector<BookEntry> &books, const Text20 &fileName)
+{
+    for (const BookEntry &b : books)
+        if (b.FileName == fileName)
+            return {BookInfo::Source::Catalogue, b.Title, b.WordCount};
+    BookInfo info;
+    const QString name = fileName.rtrimmed();
+    // Only the header: the file may be of any size.
+    LibraryHeader header;
+    qint64 held = 0;
+    if (isPlainFileName(name) && readLibraryHeader(QDir(folder).filePath(name), &header, &held) &&
+        !header.Title.isBlank()) {
+        info.source = BookInfo::Source::FileHeader;
+        info.Title = header.Title;
+        info.WordCount = qint32(qBound(qint64(0), qint64(header.WordCount), held));
+    }
+    return info;
+}
+
+BookInfo bookInfo(const Text20 &fileName)
+{
+    const SessionState &s = session();
+    return bookInfo(s.ProgramFolder, s.Books.mid(0, bookCount()), fileName);
 }
 
 bool readLibraryHeader(const QString &path, LibraryHeader *header, qint64 *heldRecords, FileError *error)

@@ -10,13 +10,43 @@
 inline const QString CatalogFileName = QStringLiteral("e00.lib");
 inline const QString CustomLibraryFileName = QStringLiteral("e99.lib");
 
-// Reads the catalogue and the custom library's header into the session's
-// CatalogInfo and Books (the custom library last). Books lists the books the
-// catalogue declares as far as the file holds them. Creates an empty e99.lib
-// when there is none. Returns false, with the reason in *error, when the
-// catalogue cannot be read (Books then stays as it was) or e99.lib cannot be
-// created or read (Books then ends with an empty custom library entry).
+// The most entries Books can hold: the 16-bit count of the catalogue.
+constexpr int MaxBooks = 32767;
+
+// True for the plain name of a file in the program folder (no folder part).
+bool isPlainFileName(const QString &fileName);
+
+// Reads the catalogue of folder and the custom library's header: the books the
+// catalogue declares as far as the file holds them, then the custom library
+// (created empty when there is none), with BookCount counting them all.
+// Returns false, with the reason in *error, when the catalogue cannot be read
+// (books is then empty) or e99.lib cannot be created or read (books then ends
+// with an empty custom library entry).
+bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEntry> *books,
+                   FileError *error = nullptr);
+// The same into the session's CatalogInfo and Books; when the catalogue cannot
+// be read they stay as they were.
 bool LoadCatalog(FileError *error = nullptr);
+
+// The books of the session's Books that the catalogue counts (the custom
+// library included), never more than Books holds.
+int bookCount();
+// 0-based index of the first of those books whose FileName equals fileName
+// (whole 20-character fields), or -1.
+int findBook(const Text20 &fileName);
+
+// The title and word count the windows show for a book file: its catalogue
+// entry; for a file the catalogue does not list, the file's own header (and
+// no more words than it holds); for neither, Source::None.
+struct BookInfo
+{
+    enum class Source { None, Catalogue, FileHeader } source = Source::None;
+    Text40 Title;
+    qint32 WordCount = 0;
+};
+BookInfo bookInfo(const QString &folder, const QVector<BookEntry> &books, const Text20 &fileName);
+// The same for the session's program folder and books.
+BookInfo bookInfo(const Text20 &fileName);
 
 // Exchanges the fixed position pairs of the English and Chinese fields (the
 // storage scramble); its own inverse. The pair set follows the parity of the

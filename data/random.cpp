@@ -1,7 +1,5 @@
 #include "random.h"
 
-#include "session.h"
-
 #include <QDateTime>
 #include <QSet>
 
@@ -77,9 +75,8 @@ int RandomBetweenExcept(int lo, int hi, int except)
     return (except >= lo && v >= except) ? v + 1 : v;
 }
 
-int RandomUnpicked(int lo, int hi, int n)
+int RandomUnpicked(int lo, int hi, int n, const QVector<qint32> &picked)
 {
-    const QVector<qint32> &picked = session().PickedIndexes;
     QSet<int> taken;
     for (int i = 0; i < n - 1 && i < picked.size(); ++i)
         if (picked[i] >= lo && picked[i] <= hi)

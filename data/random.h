@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVector>
 #include <QtGlobal>
 
 #include <functional>
@@ -16,6 +17,6 @@ double nextRandom();
 int RandomBetween(int lo, int hi);
 // Like RandomBetween, but never except, unless nothing else is in range.
 int RandomBetweenExcept(int lo, int hi, int except);
-// Like RandomBetween, but not among the first n - 1 entries of the session's
-// PickedIndexes, unless every value in range is taken already.
-int RandomUnpicked(int lo, int hi, int n);
+// Like RandomBetween, but not among the first n - 1 entries of picked,
+// unless every value in range is taken already.
+int RandomUnpicked(int lo, int hi, int n, const QVector<qint32> &picked);

@@ -117,6 +117,11 @@ QByteArray toBytes(const StudentRecord &r)
     return Writer().text(r.Name).text(r.BookFile).i32(r.Section).bytes();
 }
 
+QByteArray toBytes(const DictEntry &r)
+{
+    return Writer().text(r.English).text(r.File).i32(r.Position).bytes();
+}
+
 template <> CatalogHeader fromBytes<CatalogHeader>(QByteArrayView bytes)
 {
     Reader in(bytes, CatalogHeader::Size);
@@ -171,5 +176,14 @@ template <> StudentRecord fromBytes<StudentRecord>(QByteArrayView bytes)
     r.Name = in.text<20>();
     r.BookFile = in.text<20>();
     r.Section = in.i32();
+    return r;
+}
+template <> DictEntry fromBytes<DictEntry>(QByteArrayView bytes)
+{
+    Reader in(bytes, DictEntry::Size);
+    DictEntry r;
+    r.English = in.text<20>();
+    r.File = in.text<8>();
+    r.Position = in.i32();
     return r;
 }

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "random.h"
+
 #include <QDir>
 
 QString SessionState::path(const QString &fileName) const
@@ -11,4 +13,14 @@ SessionState &session()
 {
     static SessionState state;
     return state;
+}
+
+void InitSession()
+{
+    SessionState &s = session();
+    seedRandomFromClock();
+    s.CurrentStudent.Name = QString();
+    s.CurrentStudent.BookFile = QString();
+    s.CurrentTestRange = TestRange();
+    s.CurrentWordCount = SectionSize;
 }

@@ -49,3 +49,8 @@ struct SessionState
 
 // The one instance, alive from start to exit.
 SessionState &session();
+
+// Start-up: seeds the random generator from the clock, blanks the current
+// student's name and book and the test range, and sets the word count to 25.
+// The student's section is left as it is.
+void InitSession();

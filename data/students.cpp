@@ -3,6 +3,7 @@
 #include "fileio.h"
 #include "session.h"
 
+#include <QDir>
 #include <QHash>
 
 namespace {
@@ -20,9 +21,11 @@ struct StudentFile
 
     // A missing file holds no students; it is created when create is set,
     // and otherwise by the write that follows.
+    explicit StudentFile(const QString &folder) : m_path(QDir(folder).filePath(StudentFileName)) {}
+
     bool load(bool create, FileError *error)
     {
-        const QString path = session().path(StudentFileName);
+        const QString &path = m_path;
         if ((create && !createEmptyFile(path, error)) || !readWholeFile(path, &bytes, error))
             return false;
         header = fromBytes<StudentFileHeader>(bytes);
@@ -54,7 +57,7 @@ struct StudentFile
         put(0, keepSignature ? m_rawHeader.left(Text20::Width) + toBytes(header).mid(Text20::Width) : toBytes(header));
         for (qint64 i = 1; i <= records.size(); ++i)
             put(recordPosition(i), bytesOf(records[i - 1]));
-        return writeFileAtomically(session().path(StudentFileName), bytes, error);
+        return writeFileAtomically(m_path, bytes, error);
     }
 
 private:
@@ -76,6 +79,7 @@ private:
                encoded.mid(2 * Text20::Width);
     }
 
+    QString m_path;
     QByteArray m_rawHeader;
     QHash<QString, QByteArray> m_rawNames; // text -> its bytes in the file (first seen)
     QHash<QString, QByteArray> m_rawBooks;
@@ -88,10 +92,21 @@ QString storableName(const QString &name)
     return gbk::fitBytes(Text20(name).rtrimmed(), 20);
 }
 
-bool AddStudent(FileError *error)
+bool readStudentFile(const QString &folder, StudentFileHeader *header, QVector<StudentRecord> *list,
+                     FileError *error)
 {
-    SessionState &s = session();
-    StudentFile file;
+    StudentFile file(folder);
+    list->clear();
+    if (!file.load(true, error))
+        return false;
+    *header = file.header;
+    *list = file.records;
+    return true;
+}
+
+bool appendStudent(const QString &folder, StudentRecord *student, StudentFileHeader *header, FileError *error)
+{
+    StudentFile file(folder);
     if (!file.load(false, error))
         return false;
     if (file.records.size() >= MaxStudents) {
@@ -99,61 +114,76 @@ bool AddStudent(FileError *error)
             *error = FileError();
         return false;
     }
-    s.CurrentStudent.Name = storableName(s.CurrentStudent.Name.text());
+    StudentRecord stored = *student;
+    stored.Name = storableName(student->Name.text());
     file.header.StudentCount = qint16(file.records.size() + 1);
     file.header.Signature = StudentSignature;
-    file.records.append(s.CurrentStudent);
+    file.records.append(stored);
     if (!file.save(error))
         return false;
-    s.StudentFileInfo = file.header;
+    *student = stored;
+    *header = file.header;
     return true;
 }
 
-bool SaveStudent(FileError *error)
+bool updateStudent(const QString &folder, const StudentRecord &student, StudentFileHeader *header, FileError *error)
 {
-    SessionState &s = session();
-    StudentFile file;
+    StudentFile file(folder);
     if (!file.load(true, error))
         return false;
-    s.StudentFileInfo = file.header;
+    *header = file.header;
     bool changed = false;
     for (StudentRecord &r : file.records) {
-        if (r.Name == s.CurrentStudent.Name) {
-            changed = changed || !(r == s.CurrentStudent);
-            r = s.CurrentStudent;
+        if (r.Name == student.Name) {
+            changed = changed || !(r == student);
+            r = student;
         }
     }
     // Nothing to write when no record changes.
     return !changed || file.save(error);
 }
 
-bool ReadStudents(QVector<StudentRecord> *list, FileError *error)
-{
-    StudentFile file;
-    list->clear();
-    if (!file.load(true, error))
-        return false;
-    session().StudentFileInfo = file.header;
-    *list = file.records;
-    return true;
-}
-
-bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error)
+bool removeStudent(const QString &folder, const StudentFileHeader &header, const QVector<StudentRecord> &list,
+                   int position, StudentFileHeader *written, FileError *error)
 {
     if (position < 1 || position > list.size()) {
         if (error)
             *error = FileError();
         return false;
     }
-    StudentFile file;
+    StudentFile file(folder);
     if (!file.load(false, error))
         return false;
-    file.header = session().StudentFileInfo;
+    file.header = header;
     file.header.StudentCount = qint16(list.size() - 1);
     file.records = list;
     file.records.remove(position - 1);
     if (!file.save(error))
         return false;
-    session().StudentFileInfo = file.header;
+    *written = file.header;
     return true;
+}
+
+bool AddStudent(FileError *error)
+{
+    SessionState &s = session();
+    return appendStudent(s.ProgramFolder, &s.CurrentStudent, &s.StudentFileInfo, error);
+}
+
+bool SaveStudent(FileError *error)
+{
+    SessionState &s = session();
+    return updateStudent(s.ProgramFolder, s.CurrentStudent, &s.StudentFileInfo, error);
+}
+
+bool ReadStudents(QVector<StudentRecord> *list, FileError *error)
+{
+    SessionState &s = session();
+    return readStudentFile(s.ProgramFolder, &s.StudentFileInfo, list, error);
+}
+
+bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error)
+{
+    SessionState &s = session();
+    return removeStudent(s.ProgramFolder, s.StudentFileInfo, list, position, &s.StudentFileInfo, error);
 }

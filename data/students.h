@@ -18,16 +18,28 @@ inline const QString StudentSignature = QStringLiteral("Quillbay User Info.");
 // The most students the 16-bit count can hold.
 constexpr int MaxStudents = 32767;
 
-// Appends the session's CurrentStudent. Its Name is first brought to what the
-// 20-byte field can hold, so the record in memory and on disk agree. Also
-// false, with no file error, when the file already holds MaxStudents.
+// The student file of folder. readStudentFile fills header and list with the
+// counted records, in file order (a missing file is created empty).
+// appendStudent appends student, whose Name is first brought to what the
+// 20-byte field can hold (so the record in memory and on disk agree); it is
+// also false, with no file error, when the file holds MaxStudents already.
+// updateStudent writes student over every record with the same Name.
+// removeStudent removes the record at 1-based position of a list read with
+// header. *header / *written receive the header read or written.
+bool readStudentFile(const QString &folder, StudentFileHeader *header, QVector<StudentRecord> *list,
+                     FileError *error = nullptr);
+bool appendStudent(const QString &folder, StudentRecord *student, StudentFileHeader *header,
+                   FileError *error = nullptr);
+bool updateStudent(const QString &folder, const StudentRecord &student, StudentFileHeader *header,
+                   FileError *error = nullptr);
+bool removeStudent(const QString &folder, const StudentFileHeader &header, const QVector<StudentRecord> &list,
+                   int position, StudentFileHeader *written, FileError *error = nullptr);
+
+// The same for the session: CurrentStudent, StudentFileInfo and the program
+// folder.
 bool AddStudent(FileError *error = nullptr);
-// Writes CurrentStudent over every record with the same Name.
 bool SaveStudent(FileError *error = nullptr);
-// Fills StudentFileInfo and list with the counted records, in file order.
-// A missing file is created empty.
 bool ReadStudents(QVector<StudentRecord> *list, FileError *error = nullptr);
-// Removes the record at 1-based position of a list filled by ReadStudents.
 bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error = nullptr);
 
 // The name as the 20-byte field stores it: cut after the last whole

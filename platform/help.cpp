@@ -1,7 +1,7 @@
 #include "help.h"
 
 #include "data/session.h"
-#include "platform/services.h"
+#include "platform/mainbas.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -38,9 +38,9 @@ void OpenHelp()
 {
     const QString file = HelpFilePath();
     if (!QFileInfo(file).isFile()) {
-        showWarningBox(QStringLiteral("找不到帮助文件 quillbay.chm,请重新安装本程序后再试!"));
+        ShowWarning(QStringLiteral("找不到帮助文件 quillbay.chm,请重新安装本程序后再试!"));
         return;
     }
     if (!OpenDesktopUrl(QUrl::fromLocalFile(file)))
-        showWarningBox(QStringLiteral("无法打开帮助文件 quillbay.chm,请先安装 CHM 帮助文件阅读程序(如 xCHM)!"));
+        ShowWarning(QStringLiteral("无法打开帮助文件 quillbay.chm,请先安装 CHM 帮助文件阅读程序(如 xCHM)!"));
 }

@@ -64,11 +64,3 @@ struct Services
 // The services in use. Unset members fall back to silent defaults: no box is
 // shown (OK / No), no sound is made, the system clock is used.
 Services &services();
-
-// A box with a single OK button and the text framed by two blanks (each
-// line of it).
-void showFramedBox(const QString &title, const QString &text, MessageBoxRequest::Icon icon);
-
-// The program's one box for refusals and warnings: the information icon and
-// the title "警告信息".
-void showWarningBox(const QString &text);

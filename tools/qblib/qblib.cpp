@@ -2,6 +2,7 @@
 
 #include "wordconvert.h"
 
+#include "data/dictionary.h"
 #include "data/fileio.h"
 
 #include <QDir>
@@ -23,8 +24,6 @@ namespace {
 
 const QString CatalogText1 = QStringLiteral("Quillbay Catalog");
 const QString CatalogText2 = QStringLiteral("晓英堂词库目录");
-// The dictionary keeps this many characters of a book's file name.
-constexpr int DictFileNameChars = 8;
 
 QString versionText(float v)
 {
@@ -241,10 +240,10 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
 bool catalogEntry(const QString &path, BookEntry *entry, QString *error)
 {
     const QString name = QFileInfo(path).fileName();
-    if (name.size() > DictFileNameChars || !gbk::representable(name) || gbk::length(name) != name.size()) {
+    if (!dictionaryKeepsFileName(name)) {
         *error = QStringLiteral("%1：文件名最多 %2 个 ASCII 字符（字典只记文件名的前 %2 个字符）")
                      .arg(path)
-                     .arg(DictFileNameChars);
+                     .arg(DictionaryFileNameChars);
         return false;
     }
     LibraryFile library;
@@ -478,7 +477,7 @@ int cmdCustom(const QStringList &in, QTextStream &out, QTextStream &err)
     variantFromCatalog(args.positional.first(), &variant, &version);
     library.header.Version = version;
     const QString title = args.values.value("--title", CustomTitle);
-    if (gbk::length(title) > Text40::Width || !gbk::representable(title)) {
+    if (!gbk::fits(title, Text40::Width)) {
         err << QStringLiteral("标题“%1”超过 40 字节或含有 GBK 无法表示的字符").arg(title) << '\n';
         return 1;
     }
@@ -1015,9 +1014,10 @@ bool readOverrides(const QString &path, OverrideTable *table, QStringList *probl
         if (o.chinese.isEmpty() && o.phonetic.isEmpty())
             problem(QStringLiteral("“%1”的释义和音标都是空的").arg(o.english));
         if (!o.chinese.isEmpty()) {
-            if (!gbk::representable(o.chinese))
+            const gbk::Fit fit = gbk::fit(o.chinese, wordconvert::FieldBytes);
+            if (fit == gbk::Fit::NotRepresentable)
                 problem(QStringLiteral("释义“%1”含有 GBK 无法表示的字符").arg(o.chinese));
-            else if (gbk::length(o.chinese) > wordconvert::FieldBytes)
+            else if (fit == gbk::Fit::TooLong)
                 problem(QStringLiteral("释义“%1”有 %2 字节，超过 %3 字节")
                             .arg(o.chinese)
                             .arg(gbk::length(o.chinese))
@@ -1258,8 +1258,7 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
 {
     *report = BuildReport();
     library->words.clear();
-    if (options.title.trimmed().isEmpty() || !gbk::representable(options.title) ||
-        gbk::length(options.title) > Text40::Width) {
+    if (options.title.trimmed().isEmpty() || !gbk::fits(options.title, Text40::Width)) {
         *error = QStringLiteral("书名“%1”应为 1 到 40 个 GBK 字节").arg(options.title);
         return false;
     }

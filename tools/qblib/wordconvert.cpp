@@ -15,7 +15,7 @@ namespace {
 
 bool fits(const QString &text)
 {
-    return gbk::representable(text) && gbk::length(text) <= FieldBytes;
+    return gbk::fits(text, FieldBytes);
 }
 
 // Drops accents and other combining marks.

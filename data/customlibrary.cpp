@@ -1,8 +1,9 @@
-#include "customlibraryfile.h"
+#include "customlibrary.h"
 
 #include "library.h"
 #include "session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -22,9 +23,9 @@ constexpr int WordCountOffset = 64;   // of the header's WordCount
 class OldLibrary
 {
 public:
-    bool open(FileError *error)
+    bool open(const QString &path, FileError *error)
     {
-        m_path = session().path(CustomLibraryFileName);
+        m_path = path;
         if (!QFileInfo::exists(m_path)) {
             m_header = toBytes(LibraryHeader());
             return true;
@@ -91,29 +92,31 @@ Text20 englishAt(const QByteArray &slice, qint64 k)
     return Text20::fromBytes(QByteArrayView(slice).sliced(k * WordRecord::Size, Text20::Width));
 }
 
-CustomLibraryChange failed(const DurableFile &out, FileError *error)
+CustomLibraryChange writeFailed(const DurableFile &out, FileError *error)
 {
     if (error)
         *error = out.error();
-    return CustomLibraryChange::Failed;
+    return CustomLibraryChange::WriteFailed;
 }
 
-CustomLibraryChange commit(DurableFile &out, FileError *error)
+CustomLibraryChange commit(DurableFile &out, const QDir &folder, CustomLibraryChange done, FileError *error)
 {
     if (!out.commit())
-        return failed(out, error);
-    QFile::remove(session().path(OldTemporaryName));
-    return CustomLibraryChange::Changed;
+        return writeFailed(out, error);
+    QFile::remove(folder.filePath(OldTemporaryName));
+    return done;
 }
 
 } // namespace
 
-CustomLibraryChange addToCustomLibraryFile(const WordRecord &word, FileError *error)
+CustomLibraryChange addToCustomLibraryFile(const QString &folder, const WordRecord &word, qint32 scrambleVariant,
+                                           FileError *error)
 {
-    const WordRecord stored = UnscrambleWord(word);
+    const QDir dir(folder);
+    const WordRecord stored = UnscrambleWord(word, scrambleVariant);
     OldLibrary old;
-    if (!old.open(error))
-        return CustomLibraryChange::Failed;
+    if (!old.open(dir.filePath(CustomLibraryFileName), error))
+        return CustomLibraryChange::ReadFailed;
     bool duplicate = false;
     const bool read = old.forEachSlice(
         [&](qint64, const QByteArray &slice) {
@@ -123,27 +126,29 @@ CustomLibraryChange addToCustomLibraryFile(const WordRecord &word, FileError *er
         },
         error);
     if (!read)
-        return CustomLibraryChange::Failed;
+        return CustomLibraryChange::ReadFailed;
     if (duplicate)
         return CustomLibraryChange::Duplicate;
 
-    DurableFile out(session().path(CustomLibraryFileName));
+    DurableFile out(dir.filePath(CustomLibraryFileName));
     if (!out.open() || !out.write(old.header(old.count() + 1)))
-        return failed(out, error);
+        return writeFailed(out, error);
     bool written = true;
     if (!old.forEachSlice([&](qint64, const QByteArray &slice) { return written = out.write(slice); }, error))
-        return CustomLibraryChange::Failed;
+        return CustomLibraryChange::ReadFailed;
     if (!written || !out.write(toBytes(stored)))
-        return failed(out, error);
-    return commit(out, error);
+        return writeFailed(out, error);
+    return commit(out, dir, CustomLibraryChange::Added, error);
 }
 
-CustomLibraryChange deleteFromCustomLibraryFile(const WordRecord &word, FileError *error)
+CustomLibraryChange deleteFromCustomLibraryFile(const QString &folder, const WordRecord &word, qint32 scrambleVariant,
+                                                FileError *error)
 {
-    const WordRecord stored = UnscrambleWord(word);
+    const QDir dir(folder);
+    const WordRecord stored = UnscrambleWord(word, scrambleVariant);
     OldLibrary old;
-    if (!old.open(error))
-        return CustomLibraryChange::Failed;
+    if (!old.open(dir.filePath(CustomLibraryFileName), error))
+        return CustomLibraryChange::ReadFailed;
     QList<qint64> matches; // indexes of the records that go, in order
     const bool read = old.forEachSlice(
         [&](qint64 first, const QByteArray &slice) {
@@ -154,13 +159,13 @@ CustomLibraryChange deleteFromCustomLibraryFile(const WordRecord &word, FileErro
         },
         error);
     if (!read)
-        return CustomLibraryChange::Failed;
+        return CustomLibraryChange::ReadFailed;
     if (matches.isEmpty())
         return CustomLibraryChange::NotFound;
 
-    DurableFile out(session().path(CustomLibraryFileName));
+    DurableFile out(dir.filePath(CustomLibraryFileName));
     if (!out.open() || !out.write(old.header(old.count() - matches.size())))
-        return failed(out, error);
+        return writeFailed(out, error);
     bool written = true;
     qsizetype next = 0; // the next match to skip
     const bool copied = old.forEachSlice(
@@ -180,8 +185,20 @@ CustomLibraryChange deleteFromCustomLibraryFile(const WordRecord &word, FileErro
         },
         error);
     if (!copied)
-        return CustomLibraryChange::Failed;
+        return CustomLibraryChange::ReadFailed;
     if (!written)
-        return failed(out, error);
-    return commit(out, error);
+        return writeFailed(out, error);
+    return commit(out, dir, CustomLibraryChange::Deleted, error);
+}
+
+CustomLibraryChange AddToCustomLibrary(const WordRecord &word, FileError *error)
+{
+    const SessionState &s = session();
+    return addToCustomLibraryFile(s.ProgramFolder, word, s.CatalogInfo.ScrambleVariant, error);
+}
+
+CustomLibraryChange DeleteFromCustomLibrary(const WordRecord &word, FileError *error)
+{
+    const SessionState &s = session();
+    return deleteFromCustomLibraryFile(s.ProgramFolder, word, s.CatalogInfo.ScrambleVariant, error);
 }

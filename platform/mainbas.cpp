@@ -1,26 +1,31 @@
 #include "mainbas.h"
 
 #include "data/library.h"
-#include "data/random.h"
+#include "data/session.h"
 #include "platform/realservices.h"
+#include "platform/services.h"
 
 #include <QStringList>
 
-void InitSession()
+namespace {
+
+// A box with a single OK button and the text framed by two blanks, every line
+// alike, so that the lines of a longer text stand flush.
+void showFramedBox(const QString &title, const QString &text, MessageBoxRequest::Icon icon)
 {
-    SessionState &s = session();
-    seedRandomFromClock();
-    s.CurrentStudent.Name = QString();
-    s.CurrentStudent.BookFile = QString();
-    s.CurrentTestRange.BookFile = QString();
-    s.CurrentTestRange.FromSection = 0;
-    s.CurrentTestRange.ToSection = 0;
-    s.CurrentWordCount = 25;
+    MessageBoxRequest r;
+    r.title = title;
+    r.text = QStringLiteral("  ") + text.split(QLatin1Char('\n')).join(QStringLiteral("  \n  ")) + QStringLiteral("  ");
+    r.icon = icon;
+    if (services().messages)
+        services().messages->show(r);
 }
+
+} // namespace
 
 void ShowWarning(const QString &text)
 {
-    showWarningBox(text);
+    showFramedBox(QStringLiteral("警告信息"), text, MessageBoxRequest::Icon::Information);
 }
 
 bool AskQuestion(const QString &title, const QString &text)
@@ -51,16 +56,34 @@ QString FileErrorText(const FileError &error, const QString &kind, const QString
     return error.message(kind) + QLatin1Char('\n') + after.join(QStringLiteral("，")) + QStringLiteral("。");
 }
 
+QString FileKind(const FileError &error)
+{
+    const QString name = error.fileName();
+    if (name == CatalogFileName)
+        return QStringLiteral("词库目录文件");
+    if (name == CustomLibraryFileName)
+        return QStringLiteral("自定义疑难词库文件");
+    return QStringLiteral("词库文件");
+}
+
 void ReportCatalogError(const FileError &error)
 {
     if (!error.isError())
         return;
     // Without a catalogue the program goes on quietly with no books; the
     // dialogs that need one say so.
-    const bool catalogue = error.fileName() == CatalogFileName;
-    if (catalogue && error.cause == FileError::Cause::NotFound)
+    if (error.fileName() == CatalogFileName && error.cause == FileError::Cause::NotFound)
         return;
-    ShowError(FileErrorText(error, catalogue ? QStringLiteral("词库目录文件") : QStringLiteral("自定义疑难词库文件")));
+    ShowError(FileErrorText(error, FileKind(error)));
+}
+
+bool LoadWords(bool (*load)(FileError *))
+{
+    FileError error;
+    if (load(&error))
+        return true;
+    ShowError(FileErrorText(error, FileKind(error)));
+    return false;
 }
 
 void PlaySoundFile(const QString &name, int flags)
