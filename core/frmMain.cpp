@@ -1,8 +1,6 @@
 #include "frmMain.h"
 
 #include "core/intro.h"
-#include "core/mainbas.h"
-#include "core/modecontrol.h"
 #include "data/library.h"
 #include "data/words.h"
 #include "dialogs/frmClassSelect.h"
@@ -11,6 +9,9 @@
 #include "dialogs/frmTestSelect.h"
 #include "platform/frmAbout.h"
 #include "platform/help.h"
+#include "platform/mainbas.h"
+#include "platform/modecontrol.h"
+#include "platform/uikit.h"
 #include "study/conWordsView.h"
 
 #include <QLabel>
@@ -36,12 +37,6 @@ constexpr QPoint BulletPos[5] = {{2070 / 15, 1770 / 15},
                                  {2055 / 15, 4020 / 15},
                                  {2070 / 15, 4755 / 15}};
 
-frmMain::ModalHook &modalHook()
-{
-    static frmMain::ModalHook hook;
-    return hook;
-}
-
 void setLabelText(QLabel *label, const QString &text)
 {
     if (auto *caption = qobject_cast<IntroCaption *>(label))
@@ -59,69 +54,17 @@ void setItalic(QWidget *w, bool italic)
     w->setFont(f);
 }
 
-// The title and word count to show for a book file: its catalogue entry; for
-// a file the catalogue no longer lists, the file's own header; for a file
+// The title and word count the status lines show for a book file; for a file
 // that is gone, its name with a note and no words.
-struct BookInfo
+BookInfo statusBook(const Text20 &fileName)
 {
-    Text40 Title;
-    qint32 WordCount = 0;
-};
-
-BookInfo bookInfo(const Text20 &fileName)
-{
-    const SessionState &s = session();
-    const int count = qMin(int(s.CatalogInfo.BookCount), int(s.Books.size()));
-    for (int i = 0; i < count; ++i)
-        if (s.Books[i].FileName == fileName)
-            return {s.Books[i].Title, s.Books[i].WordCount};
-    BookInfo info;
-    const QString name = fileName.rtrimmed();
-    const bool plainName = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-    // Only the header: the file may be of any size.
-    LibraryHeader header;
-    qint64 held = 0;
-    if (plainName && readLibraryHeader(s.path(name), &header, &held) && !header.Title.isBlank()) {
-        info.Title = header.Title;
-        info.WordCount = qint32(qBound(qint64(0), qint64(header.WordCount), held));
-    } else {
-        info.Title = QStringLiteral("(课程已不在课程目录中:") + fileName.trimmed() + QStringLiteral(")");
-    }
-    return info;
-}
-
-// A stored section beyond the book's sections (a book grown shorter) is
-// brought back to its last section; a section below 1 to the first.
-qint32 sectionInRange(qint32 section, qint32 wordCount)
-{
-    return qBound(1, section, qMax(1, sectionCount(wordCount)));
-}
-
-// Loads the words of a section or a test; a book that cannot be read (or,
-// when missing, created) is reported, and false is returned.
-bool loadWords(bool (*load)(FileError *))
-{
-    FileError error;
-    if (load(&error))
-        return true;
-    ShowError(FileErrorText(error, error.fileName() == CustomLibraryFileName ? QStringLiteral("自定义疑难词库文件")
-                                                                             : QStringLiteral("词库文件")));
-    return false;
+    BookInfo book = bookInfo(fileName);
+    if (book.source == BookInfo::Source::None)
+        book.Title = QStringLiteral("(课程已不在课程目录中:") + fileName.trimmed() + QStringLiteral(")");
+    return book;
 }
 
 } // namespace
-
-void frmMain::setModalHook(ModalHook hook)
-{
-    modalHook() = std::move(hook);
-}
-
-int frmMain::showModal(QDialog *dialog)
-{
-    if (modalHook())
-        modalHook()(dialog);
-    return dialog->exec();
-}
 
 template <typename T> T *frmMain::addMode(const char *name)
 {
@@ -141,6 +84,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     client = new QWidget(this);
     setCentralWidget(client);
+    uikit::setMainWindow(this); // message boxes sit over it
 
     Picture1 = new IntroPicture(client);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -411,7 +355,7 @@ void frmMain::ShowStudentStatus()
     const SessionState &s = session();
     if (!s.studentLoaded())
         return;
-    const BookInfo book = bookInfo(s.CurrentStudent.BookFile);
+    const BookInfo book = statusBook(s.CurrentStudent.BookFile);
     setLabelText(ShowText[0], QStringLiteral("学员姓名:  ") + s.CurrentStudent.Name.text());
     setLabelText(ShowText[1], QStringLiteral("所学课程:  ") + book.Title.text());
     setLabelText(ShowText[2],
@@ -428,10 +372,10 @@ void frmMain::ShowTestStatus()
     SessionState &s = session();
     if (!s.studentLoaded())
         return;
-    const BookInfo book = bookInfo(s.CurrentTestRange.BookFile);
+    const BookInfo book = statusBook(s.CurrentTestRange.BookFile);
     TestRange &range = s.CurrentTestRange;
-    range.FromSection = sectionInRange(range.FromSection, book.WordCount);
-    range.ToSection = sectionInRange(range.ToSection, book.WordCount);
+    range.FromSection = sectionWithin(range.FromSection, book.WordCount);
+    range.ToSection = sectionWithin(range.ToSection, book.WordCount);
     setLabelText(ShowText[0], QStringLiteral("学员姓名:  ") + s.CurrentStudent.Name.text());
     setLabelText(ShowText[1], QStringLiteral("测试词库:  ") + book.Title.text());
     setLabelText(ShowText[2], QStringLiteral("测试章节:  从 ") + QString::number(range.FromSection) +
@@ -456,7 +400,7 @@ bool frmMain::countCheck(CountCheck check)
     case CountCheck::None:
         return true;
     case CountCheck::Full25:
-        if (n == 25)
+        if (n == SectionSize)
             return true;
         ShowWarning(QStringLiteral("本节词汇不足25个词,不能进行此项练习!"));
         return false;
@@ -480,7 +424,7 @@ void frmMain::sectionCommand(ModeControl *mode, const StartMethod &start, CountC
     if (!studentCheck() || !mode)
         return;
     HideAllModes();
-    if (!loadWords(LoadSectionWords))
+    if (!LoadWords(LoadSectionWords))
         return;
     if (!countCheck(check))
         return;
@@ -496,14 +440,14 @@ void frmMain::rangeCommand(ModeControl *mode, const StartMethod &start, CountChe
         return;
     if (session().CurrentTestRange.BookFile.trimmed().isEmpty()) {
         frmTestSelect dialog(this);
-        showModal(&dialog);
+        uikit::showModal(&dialog);
         if (!dialog.Success)
             return;
     }
     if (!mode)
         return;
     HideAllModes();
-    if (!loadWords(LoadTestWords))
+    if (!LoadWords(LoadTestWords))
         return;
     if (!countCheck(check))
         return;
@@ -517,14 +461,14 @@ void frmMain::rangeCommand(ModeControl *mode, const StartMethod &start, CountChe
 static void loadStudentSection()
 {
     StudentRecord &student = session().CurrentStudent;
-    student.Section = sectionInRange(student.Section, bookInfo(student.BookFile).WordCount);
-    loadWords(LoadSectionWords);
+    student.Section = sectionWithin(student.Section, statusBook(student.BookFile).WordCount);
+    LoadWords(LoadSectionWords);
 }
 
 void frmMain::menuNew_Click()
 {
     frmLogin dialog(this);
-    showModal(&dialog);
+    uikit::showModal(&dialog);
     if (!dialog.Success)
         return;
     HideAllModes();
@@ -535,7 +479,7 @@ void frmMain::menuNew_Click()
 void frmMain::menuOld_Click()
 {
     frmLoadUser dialog(this);
-    showModal(&dialog);
+    uikit::showModal(&dialog);
     if (!dialog.Success)
         return;
     HideAllModes();
@@ -549,7 +493,7 @@ void frmMain::menuSelect_Click()
     if (!studentCheck())
         return;
     frmClassSelect dialog(this);
-    showModal(&dialog);
+    uikit::showModal(&dialog);
     if (dialog.Success) {
         HideAllModes();
         loadStudentSection();
@@ -565,7 +509,7 @@ void frmMain::menuTestWordsSelect_Click()
     if (!studentCheck())
         return;
     frmTestSelect dialog(this);
-    showModal(&dialog);
+    uikit::showModal(&dialog);
     if (!dialog.Success)
         return;
     HideAllModes();
@@ -584,7 +528,7 @@ void frmMain::menuToolsZi_Click()
     const StudentRecord before = student;
     student.BookFile = CustomLibraryFileName;
     student.Section = 1;
-    if (!loadWords(LoadSectionWords)) {
+    if (!LoadWords(LoadSectionWords)) {
         student = before; // the course stays the one studied
         return;
     }
@@ -608,7 +552,7 @@ void frmMain::menuHelpHelp_Click()
 void frmMain::menuAbout_Click()
 {
     frmAbout dialog(this);
-    showModal(&dialog);
+    uikit::showModal(&dialog);
 }
 
 // --- Size and place ---------------------------------------------------------

@@ -10,7 +10,6 @@
 class ModeControl;
 class IntroPicture;
 class QAction;
-class QDialog;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -23,13 +22,6 @@ class frmMain : public QMainWindow
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
-
-    // Every modal dialog of the window is shown through showModal. A test
-    // hook, when set, sees each dialog right before it runs (to schedule
-    // clicks on it); an empty function removes it.
-    using ModalHook = std::function<void(QDialog *)>;
-    static void setModalHook(ModalHook hook);
-    int showModal(QDialog *dialog);
 
     // Hides and stops every mode, then hides the start picture.
     void HideAllModes();

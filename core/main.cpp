@@ -1,7 +1,8 @@
 #include "core/frmMain.h"
-#include "core/mainbas.h"
 #include "data/library.h"
+#include "data/session.h"
 #include "platform/appearance.h"
+#include "platform/mainbas.h"
 #include "platform/realservices.h"
 #include "platform/speech.h"
 

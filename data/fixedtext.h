@@ -27,7 +27,10 @@ bool representable(const QString &text);
 // or a character of it has no GBK form, or its GBK form is too long.
 enum class Fit { Fits, NotRepresentable, TooLong };
 Fit fit(const QString &text, int maxBytes);
-inline bool fits(const QString &text, int maxBytes) { return fit(text, maxBytes) == Fit::Fits; }
+inline bool fits(const QString &text, int maxBytes)
+{
+    return fit(text, maxBytes) == Fit::Fits;
+}
 
 // The longest prefix of text whose GBK form takes at most maxBytes bytes,
 // never splitting a character.

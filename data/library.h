@@ -22,8 +22,7 @@ bool isPlainFileName(const QString &fileName);
 // Returns false, with the reason in *error, when the catalogue cannot be read
 // (books is then empty) or e99.lib cannot be created or read (books then ends
 // with an empty custom library entry).
-bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEntry> *books,
-                   FileError *error = nullptr);
+bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEntry> *books, FileError *error = nullptr);
 // The same into the session's CatalogInfo and Books; when the catalogue cannot
 // be read they stay as they were.
 bool LoadCatalog(FileError *error = nullptr);

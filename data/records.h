@@ -62,8 +62,8 @@ struct StudentRecord // u00.lib, from byte 23, 44 bytes each
 
 struct DictEntry // dict.lib, from byte 69, 32 bytes each
 {
-    Text20 English; // plain, as the book stores it
-    Text8 File;     // the book's file name, cut to 8 characters
+    Text20 English;      // plain, as the book stores it
+    Text8 File;          // the book's file name, cut to 8 characters
     qint32 Position = 0; // 1-based byte position of the word's record in that book
     static constexpr int Size = 32;
     friend bool operator==(const DictEntry &, const DictEntry &) = default;
@@ -106,5 +106,6 @@ inline qint32 sectionWithin(qint32 section, qint32 wordCount)
 // 1-based byte position of word j (1-based) of section s (1-based).
 inline qint64 wordPosition(qint64 section, qint64 j)
 {
-    return LibraryHeader::Size + 1 + qint64(SectionSize) * WordRecord::Size * (section - 1) + WordRecord::Size * (j - 1);
+    return LibraryHeader::Size + 1 + qint64(SectionSize) * WordRecord::Size * (section - 1) +
+           WordRecord::Size * (j - 1);
 }

@@ -92,8 +92,7 @@ QString storableName(const QString &name)
     return gbk::fitBytes(Text20(name).rtrimmed(), 20);
 }
 
-bool readStudentFile(const QString &folder, StudentFileHeader *header, QVector<StudentRecord> *list,
-                     FileError *error)
+bool readStudentFile(const QString &folder, StudentFileHeader *header, QVector<StudentRecord> *list, FileError *error)
 {
     StudentFile file(folder);
     list->clear();

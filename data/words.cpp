@@ -88,8 +88,8 @@ bool drawTestWords(const QString &folder, TestRange *range, qint32 scrambleVaria
         std::swap(range->FromSection, range->ToSection);
     range->FromSection = qMax(range->FromSection, 1);
     // In 64 bits: a stored range may start anywhere up to the largest section number.
-    range->ToSection = qint32(qBound(qint64(range->FromSection), qint64(range->ToSection),
-                                     qint64(range->FromSection) + MaxTestSections - 1));
+    range->ToSection = qint32(
+        qBound(qint64(range->FromSection), qint64(range->ToSection), qint64(range->FromSection) + MaxTestSections - 1));
 
     QFile f;
     const bool opened = openLibrary(f, folder, range->BookFile.rtrimmed(), error);
@@ -151,8 +151,7 @@ bool LoadTestWords(FileError *error)
 {
     SessionState &s = session();
     LoadedWords loaded;
-    const bool ok =
-        drawTestWords(s.ProgramFolder, &s.CurrentTestRange, s.CatalogInfo.ScrambleVariant, &loaded, error);
+    const bool ok = drawTestWords(s.ProgramFolder, &s.CurrentTestRange, s.CatalogInfo.ScrambleVariant, &loaded, error);
     s.PickedIndexes = loaded.picked;
     take(s, std::move(loaded));
     return ok;

@@ -1,10 +1,10 @@
 #include "frmClassSelect.h"
 
-#include "core/mainbas.h"
 #include "data/library.h"
 #include "data/session.h"
 #include "data/students.h"
-#include "dialogkit.h"
+#include "platform/mainbas.h"
+#include "platform/uikit.h"
 
 #include <QFont>
 #include <QLineEdit>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-using namespace dialogkit;
+using namespace uikit;
 
 frmClassSelect::frmClassSelect(QWidget *parent) : QDialog(parent)
 {
@@ -35,7 +35,7 @@ frmClassSelect::frmClassSelect(QWidget *parent) : QDialog(parent)
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("确定"), 990, 3405, 870, 390);
     Command1->setDefault(true); // Enter confirms
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("取消"), 2565, 3405, 825, 390);
-    connect(bookselect, &QListWidget::currentRowChanged, this, &frmClassSelect::bookselect_Click);
+    connect(bookselect, &ChoiceList::lineChosen, this, &frmClassSelect::bookselect_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmClassSelect::VScroll1_Change);
     connect(Command1, &QPushButton::clicked, this, &frmClassSelect::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmClassSelect::reject);
@@ -67,7 +67,7 @@ void frmClassSelect::showBook()
     const qint32 words = book >= 0 ? s.Books[book].WordCount : 0;
     const qint32 sections = sectionCount(words);
     if (book >= 0) // without any book the stored section stays as it is
-        student.Section = qBound(1, student.Section, qMax(1, sections));
+        student.Section = sectionWithin(student.Section, words);
 
     username->setText(student.Name.text());
     currclass->setText(QString::number(student.Section));

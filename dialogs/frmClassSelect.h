@@ -5,9 +5,11 @@
 #include <QDialog>
 
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QScrollBar;
+namespace uikit {
+class ChoiceList;
+}
 
 // Chooses the current student's book and section. CurrentStudent is edited
 // in place; 确定 saves it to the student file, 取消 and the close box put
@@ -31,7 +33,7 @@ private:
 
     StudentRecord m_saved;
     QLineEdit *username;
-    QListWidget *bookselect;
+    uikit::ChoiceList *bookselect;
     QLineEdit *currclass;
     QScrollBar *VScroll1;
     QLineEdit *totalwords;

@@ -1,13 +1,14 @@
 #include "frmLoadUser.h"
 
-#include "core/mainbas.h"
+#include "data/session.h"
 #include "data/students.h"
-#include "dialogkit.h"
+#include "platform/mainbas.h"
+#include "platform/uikit.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
-using namespace dialogkit;
+using namespace uikit;
 
 frmLoadUser::frmLoadUser(QWidget *parent) : QDialog(parent)
 {

@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QVector>
 
-class QListWidget;
 class QPushButton;
+namespace uikit {
+class ChoiceList;
+}
 
 // Lists the students of the student file, loads one into CurrentStudent and
 // deletes students.
@@ -26,7 +28,7 @@ private:
     void Command3_Click();
 
     QVector<StudentRecord> m_students; // as read from the file, line i = record i + 1
-    QListWidget *List1;
+    uikit::ChoiceList *List1;
     QPushButton *Command1;
     QPushButton *Command2;
     QPushButton *Command3;

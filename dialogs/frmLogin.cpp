@@ -1,15 +1,16 @@
 #include "frmLogin.h"
 
-#include "core/mainbas.h"
 #include "data/fixedtext.h"
+#include "data/session.h"
 #include "data/students.h"
-#include "dialogkit.h"
+#include "platform/mainbas.h"
+#include "platform/uikit.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
-using namespace dialogkit;
+using namespace uikit;
 
 frmLogin::frmLogin(QWidget *parent) : QDialog(parent)
 {
@@ -45,11 +46,12 @@ void frmLogin::btnOk_Click()
     }
     // The name is stored in a 20-byte GBK field: a name that does not fit
     // whole would be cut on disk and no longer match the student in memory.
-    if (!gbk::representable(name)) {
+    const gbk::Fit fit = gbk::fit(name, Text20::Width);
+    if (fit == gbk::Fit::NotRepresentable) {
         ShowWarning(QStringLiteral("学员姓名中含有无法保存的字符,请换用常用汉字、英文字母或数字!"));
         return;
     }
-    if (gbk::length(name) > Text20::Width) {
+    if (fit == gbk::Fit::TooLong) {
         ShowWarning(QStringLiteral("学员姓名太长,最多10个汉字或20个英文字母!"));
         return;
     }

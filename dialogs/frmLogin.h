@@ -3,8 +3,10 @@
 #include <QDialog>
 
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+namespace uikit {
+class ChoiceList;
+}
 
 // Registers a new student: a name and the book to study from section 1. The
 // record is appended to the student file and becomes CurrentStudent.
@@ -22,7 +24,7 @@ private:
     void Command1_Click();
 
     QLineEdit *username;
-    QListWidget *List1;
+    uikit::ChoiceList *List1;
     QPushButton *btnOk;
     QPushButton *Command1;
 };

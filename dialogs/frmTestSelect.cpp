@@ -1,8 +1,9 @@
 #include "frmTestSelect.h"
 
-#include "core/mainbas.h"
 #include "data/library.h"
-#include "dialogkit.h"
+#include "data/session.h"
+#include "platform/mainbas.h"
+#include "platform/uikit.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,7 +12,7 @@
 
 #include <utility>
 
-using namespace dialogkit;
+using namespace uikit;
 
 frmTestSelect::frmTestSelect(QWidget *parent) : QDialog(parent)
 {
@@ -34,7 +35,7 @@ frmTestSelect::frmTestSelect(QWidget *parent) : QDialog(parent)
     Command1 = button(this, QStringLiteral("Command1"), QStringLiteral("确定"), 1185, 3480, 870, 390);
     Command1->setDefault(true); // Enter confirms
     Command2 = button(this, QStringLiteral("Command2"), QStringLiteral("取消"), 2760, 3480, 825, 390);
-    connect(bookselect, &QListWidget::currentRowChanged, this, &frmTestSelect::bookselect_Click);
+    connect(bookselect, &ChoiceList::lineChosen, this, &frmTestSelect::bookselect_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmTestSelect::VScroll1_Change);
     connect(VScroll2, &QScrollBar::valueChanged, this, &frmTestSelect::VScroll2_Change);
     connect(Command1, &QPushButton::clicked, this, &frmTestSelect::Command1_Click);
@@ -76,8 +77,8 @@ void frmTestSelect::showBook()
     const qint32 words = book >= 0 ? s.Books[book].WordCount : 0;
     const qint32 sections = sectionCount(words);
     if (book >= 0) {
-        range.FromSection = qBound(1, range.FromSection, qMax(1, sections));
-        range.ToSection = qBound(1, range.ToSection, qMax(1, sections));
+        range.FromSection = sectionWithin(range.FromSection, words);
+        range.ToSection = sectionWithin(range.ToSection, words);
     }
 
     username->setText(s.CurrentStudent.Name.text());

@@ -5,9 +5,11 @@
 #include <QDialog>
 
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QScrollBar;
+namespace uikit {
+class ChoiceList;
+}
 
 // Chooses the book and the span of sections that range tests draw from
 // (CurrentTestRange, held in memory only). 取消 and the close box put the
@@ -32,7 +34,7 @@ private:
 
     TestRange m_saved;
     QLineEdit *username;
-    QListWidget *bookselect;
+    uikit::ChoiceList *bookselect;
     QLineEdit *fromclass;
     QScrollBar *VScroll2;
     QLineEdit *currclass;

@@ -2,6 +2,7 @@
 
 #include "platform/appearance.h"
 #include "platform/help.h"
+#include "platform/uikit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -134,5 +135,5 @@ frmAbout::frmAbout(QWidget *parent)
 void ShowAbout(QWidget *owner)
 {
     frmAbout dialog(owner);
-    dialog.exec();
+    uikit::showModal(&dialog);
 }

@@ -1,6 +1,7 @@
 #include "realservices.h"
 
 #include "audioout.h"
+#include "uikit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,8 +32,7 @@ bool QtMessagePresenter::show(const MessageBoxRequest &request)
         break;
     }
     QMessageBox box(icon, request.title, request.text,
-                    request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, uikit::ownerWindow());
     if (request.yesNo) {
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// Message boxes shown with QMessageBox over the active window.
+// Message boxes shown with QMessageBox, owned by the window in front (see
+// uikit::ownerWindow), so that they take its skin and sit over it.
 class QtMessagePresenter : public MessagePresenter
 {
 public:

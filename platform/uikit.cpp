@@ -244,8 +244,8 @@ QFrame *panel(QWidget *parent, const QString &name, const QRect &geometry)
     auto *f = new QFrame(parent);
     f->setObjectName(name);
     f->setGeometry(geometry);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: #fbf7ea; border: 1px solid #d9c9a0; border-radius: 8px; }")
-                         .arg(name));
+    f->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: #fbf7ea; border: 1px solid #d9c9a0; border-radius: 8px; }").arg(name));
     f->lower();
     return f;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that every source file keeps to .clang-format, then sets up, builds
+# Checks that every source file keeps to .clang-format and that includes point
+# one way (scripts/check-includes.sh), then sets up, builds
 # and runs the whole test suite on the offscreen platform:
 # once as built normally (in the build folder, default build), once built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (in <build folder>-checked),
@@ -21,8 +22,9 @@ run_suite() {
 
 echo "== The test suite"
 scripts/setup.sh "$build_dir"
-echo "== Formatting"
+echo "== Formatting and include directions"
 scripts/format.sh --check
+scripts/check-includes.sh
 run_suite "$build_dir"
 
 echo "== The same suite with AddressSanitizer and UndefinedBehaviorSanitizer"

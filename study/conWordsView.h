@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/modecontrol.h"
 #include "data/records.h"
+#include "platform/modecontrol.h"
+#include "platform/uikit.h"
 
-#include <functional>
 #include <memory>
 
 class PhoneticRow;
@@ -38,21 +38,15 @@ public:
     int viewMode() const { return m_viewMode; }
     const PhoneticRow &phoneticRow() const { return *m_row; }
 
-    // Shows the course dialog and returns whether a course was chosen. Tests
-    // replace it; by default it runs frmClassSelect.
-    std::function<bool(QWidget *parent)> courseDialog;
-    // Shows the add-word dialog and returns its Success. Tests replace it; by
-    // default it runs frmAddWord.
-    std::function<bool(QWidget *parent)> addWordDialog;
-
-    QLabel *titletext[3];
+    uikit::TitleLine title;
+    QLabel *const *titletext = title.titletext;
     QLabel *englishtext;
     QLabel *yinbiaotext0;
     QLabel *chinesetext;
     QLabel *currwordtext;
-    QLabel *Image2;    // previous word
-    QLabel *Image3;    // next word
-    QCheckBox *Check1; // 自动翻词
+    uikit::PictureButton *Image2; // previous word (←)
+    uikit::PictureButton *Image3; // next word (→)
+    QCheckBox *Check1;            // 自动翻词
     QLabel *Label1;
     QLabel *secondtext;
     QScrollBar *VScroll1;
@@ -80,16 +74,12 @@ public slots:
     void Command7_Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void start(ViewMode mode);
-    void restart();
+    void restartSection();
     void showTitles(qint32 sections, qint32 wordCount);
-    // Makes section current and saves it to the student file; on failure
-    // says why and keeps the section as it was.
-    bool moveToSection(qint32 section);
     void speakCurrent();
     void drawArrowPictures();
 

@@ -1,9 +1,9 @@
 #include "frmAddWord.h"
 
-#include "core/mainbas.h"
 #include "data/fixedtext.h"
 #include "data/session.h"
 #include "platform/appearance.h"
+#include "platform/mainbas.h"
 #include "platform/speech.h"
 
 #include <QLabel>
@@ -72,11 +72,12 @@ frmAddWord::frmAddWord(QWidget *parent) : QDialog(parent)
 
 bool frmAddWord::storable(const QString &text, const QString &what)
 {
-    if (!gbk::representable(text)) {
+    const gbk::Fit fit = gbk::fit(text, Text20::Width);
+    if (fit == gbk::Fit::NotRepresentable) {
         ShowWarning(QStringLiteral("%1中有词库无法保存的字符,请修改后再填加!").arg(what));
         return false;
     }
-    if (gbk::length(text) > Text20::Width) {
+    if (fit == gbk::Fit::TooLong) {
         ShowWarning(QStringLiteral("%1太长了,词库最多保存20个字节(一个汉字占两个字节),请缩短后再填加!").arg(what));
         return false;
     }

@@ -9,26 +9,11 @@
 #include <QUrl>
 #include <QtTest>
 
-// Records the addresses handed to the desktop instead of opening them.
-struct OpenedUrls
-{
-    QList<QUrl> urls;
-    bool desktopSucceeds = true;
-    OpenedUrls()
-    {
-        setDesktopOpener([this](const QUrl &url) {
-            urls.append(url);
-            return desktopSucceeds;
-        });
-    }
-    ~OpenedUrls() { setDesktopOpener({}); }
-};
-
 class tst_about : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty() || noVisibleWindows()); }
+    void cleanup() { verifyNoWindowLeftOpen(); }
 
     void versionText_data()
     {
@@ -99,16 +84,16 @@ private slots:
 
     void linksOpenThroughTheDesktop()
     {
-        OpenedUrls opened;
+        TestEnvironment env;
         frmAbout about;
         about.show();
         QTest::mouseClick(about.Label2, Qt::LeftButton);
         QTest::mouseClick(about.Label3, Qt::LeftButton);
         QTest::mouseClick(about.Label1, Qt::LeftButton); // not a link
-        QCOMPARE(opened.urls.size(), 2);
-        QCOMPARE(opened.urls[0], QUrl(frmAbout::HomePage));
-        QCOMPARE(opened.urls[0].scheme(), QStringLiteral("https"));
-        QCOMPARE(opened.urls[1], QUrl(QStringLiteral("mailto:") + frmAbout::SupportMail));
+        QCOMPARE(env.desktop.opened.size(), 2);
+        QCOMPARE(env.desktop.opened[0], QUrl(frmAbout::HomePage));
+        QCOMPARE(env.desktop.opened[0].scheme(), QStringLiteral("https"));
+        QCOMPARE(env.desktop.opened[1], QUrl(QStringLiteral("mailto:") + frmAbout::SupportMail));
         QVERIFY(about.isVisible());
         about.close();
     }
@@ -133,14 +118,13 @@ private slots:
     void helpOpensTheHelpFileOfTheProgramFolder()
     {
         TestEnvironment env;
-        OpenedUrls opened;
         QFile file(env.path(QStringLiteral("quillbay.chm")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("ITSF");
         file.close();
         OpenHelp();
-        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(env.path(QStringLiteral("quillbay.chm")))});
-        QVERIFY(env.messages.shown.isEmpty());
+        QCOMPARE(env.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(env.path(QStringLiteral("quillbay.chm")))});
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void helpThatCannotOpenIsReported_data()
@@ -159,17 +143,16 @@ private slots:
         QFETCH(int, opened);
         QFETCH(QString, warning);
         TestEnvironment env;
-        OpenedUrls urls;
-        urls.desktopSucceeds = desktopSucceeds;
+        env.desktop.succeeds = desktopSucceeds;
         if (fileExists)
             QVERIFY(
                 QFile::copy(QStringLiteral(QB_STAGE_DIR "/quillbay.chm"), env.path(QStringLiteral("quillbay.chm"))));
         OpenHelp();
-        QCOMPARE(urls.urls.size(), opened);
-        QCOMPARE(env.messages.shown.size(), 1);
-        QCOMPARE(env.messages.shown[0].title, QStringLiteral("警告信息"));
-        QVERIFY(env.messages.shown[0].text.startsWith(QStringLiteral("  ") + warning));
-        QVERIFY(!env.messages.shown[0].yesNo);
+        QCOMPARE(env.desktop.opened.size(), opened);
+        QCOMPARE(env.messages.shown().size(), 1);
+        QCOMPARE(env.messages.shown()[0].title, QStringLiteral("警告信息"));
+        QVERIFY(env.messages.shown()[0].text.startsWith(QStringLiteral("  ") + warning));
+        QVERIFY(!env.messages.shown()[0].yesNo);
     }
 
     void stagedHelpFileHoldsEveryPage()
@@ -188,13 +171,6 @@ private:
     static void installShippedSkin(const TestEnvironment &env)
     {
         QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path(QStringLiteral("qbsk.lib"))));
-    }
-    static bool noVisibleWindows()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                return false;
-        return true;
     }
 };
 

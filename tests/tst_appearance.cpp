@@ -38,6 +38,8 @@ class tst_appearance : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
     void initTestCase() { RegisterFontSubstitutions(); }
 
     void programStringTableHoldsTheFontSettings()

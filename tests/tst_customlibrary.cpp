@@ -1,4 +1,5 @@
-#include "study/customlibrary.h"
+#include "data/customlibrary.h"
+#include "platform/mainbas.h"
 #include "study/frmAddWord.h"
 #include "tests/testsupport/testsupport.h"
 
@@ -33,6 +34,8 @@ class tst_customlibrary : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
     void addToEmptyLibrary_data()
     {
         QTest::addColumn<bool>("fileExists");
@@ -49,7 +52,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         const WordRecord w = word("apple", "5pl", "苹果");
-        QCOMPARE(AddToCustomLibrary(w), CustomLibraryChange::Changed);
+        QCOMPARE(AddToCustomLibrary(w), CustomLibraryChange::Added);
 
         const QByteArray bytes = fileBytes(env.path("e99.lib"));
         QCOMPARE(bytes.size(), 68 + 60);
@@ -63,7 +66,7 @@ private slots:
         QCOMPARE(bytes.mid(88, 20), QByteArray("5pl").append(17, ' '));
         QVERIFY(bytes.mid(68, 20) != QByteArray("apple").append(15, ' '));
         QCOMPARE(folderEntries(env.folder()), QStringList{"e99.lib"});
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void addAppendsAndKeepsHeader()
@@ -75,7 +78,7 @@ private slots:
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
         const WordRecord w = word("Zebra", "", "斑马");
-        QCOMPARE(AddToCustomLibrary(w), CustomLibraryChange::Changed);
+        QCOMPARE(AddToCustomLibrary(w), CustomLibraryChange::Added);
         const QByteArray after = fileBytes(env.path("e99.lib"));
         QCOMPARE(after.size(), 68 + 3 * 60);
         QCOMPARE(after.left(64), before.left(64)); // signature, version, title untouched
@@ -106,16 +109,13 @@ private slots:
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
         QCOMPARE(AddToCustomLibrary(word(english, "", chinese)),
-                 accepted ? CustomLibraryChange::Changed : CustomLibraryChange::Duplicate);
+                 accepted ? CustomLibraryChange::Added : CustomLibraryChange::Duplicate);
         const QByteArray after = fileBytes(env.path("e99.lib"));
-        if (accepted) {
+        if (accepted)
             QCOMPARE(after.size(), before.size() + 60);
-            QVERIFY(env.messages.shown.isEmpty());
-        } else {
+        else
             QCOMPARE(after, before);
-            QCOMPARE(env.messages.texts(), QStringList{"  自定义词库中已经有了该词, 不必再添加了!  "});
-            QCOMPARE(env.messages.shown.first().title, QStringLiteral("警告信息"));
-        }
+        QVERIFY(env.messages.shown().isEmpty()); // the window that asked tells the user
     }
 
     void deleteMovesLaterRecordsUp_data()
@@ -137,7 +137,7 @@ private slots:
         writeLibrary(env.path("e99.lib"), QStringLiteral("疑难"), words, Variant);
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
-        QCOMPARE(DeleteFromCustomLibrary(words[deleted - 1]), CustomLibraryChange::Changed);
+        QCOMPARE(DeleteFromCustomLibrary(words[deleted - 1]), CustomLibraryChange::Deleted);
         QByteArray expected = before.left(64) + le32(count - 1);
         for (int k = 1; k <= count; ++k)
             if (k != deleted)
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("left over");
         stale.close();
-        QCOMPARE(AddToCustomLibrary(word("one", "", "一")), CustomLibraryChange::Changed);
+        QCOMPARE(AddToCustomLibrary(word("one", "", "一")), CustomLibraryChange::Added);
         QCOMPARE(folderEntries(env.folder()), QStringList{"e99.lib"});
     }
 
@@ -203,6 +203,7 @@ private slots:
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
         CustomLibraryChange change;
+        FileError error;
         {
             PermissionsEnforced asUser;
             std::optional<FileSizeLimit> full;
@@ -215,13 +216,18 @@ private slots:
                 locked.emplace(env.path("e99.lib"), fault == QLatin1String("unreadable"));
             if (fault == QLatin1String("folder"))
                 QVERIFY(!canCreateFileIn(env.folder()));
-            change = add ? AddToCustomLibrary(word("new", "", "新")) : DeleteFromCustomLibrary(words[1]);
+            change =
+                add ? AddToCustomLibrary(word("new", "", "新"), &error) : DeleteFromCustomLibrary(words[1], &error);
         }
-        QCOMPARE(change, CustomLibraryChange::Failed);
+        QCOMPARE(change, fault == QLatin1String("unreadable") ? CustomLibraryChange::ReadFailed
+                                                              : CustomLibraryChange::WriteFailed);
         QCOMPARE(fileBytes(env.path("e99.lib")), before);
         QCOMPARE(folderEntries(env.folder()), QStringList{"e99.lib"});
-        QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
-        QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
+        // The reason, as the window that asked words it.
+        const QString text = FileErrorText(error, QStringLiteral("自定义疑难词库文件"),
+                                           add ? QStringLiteral("这个词没有加入") : QStringLiteral("这个词没有删除"));
+        QCOMPARE(QString(text).replace(QLatin1Char('\n'), QStringLiteral("  \n  ")), message);
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void largeLibraryIsRewrittenInSlices()
@@ -235,7 +241,7 @@ private slots:
         writeLibrary(env.path("e99.lib"), QStringLiteral("大词库"), words, Variant);
         const QByteArray before = fileBytes(env.path("e99.lib"));
 
-        QCOMPARE(DeleteFromCustomLibrary(words[7]), CustomLibraryChange::Changed);
+        QCOMPARE(DeleteFromCustomLibrary(words[7]), CustomLibraryChange::Deleted);
         QByteArray expected = before.left(64) + le32(2498);
         for (int k = 0; k < 2500; ++k)
             if (k != 7 && k != 2100)
@@ -243,7 +249,7 @@ private slots:
         QCOMPARE(fileBytes(env.path("e99.lib")), expected);
 
         QCOMPARE(AddToCustomLibrary(words[2499]), CustomLibraryChange::Duplicate);
-        QCOMPARE(AddToCustomLibrary(words[7]), CustomLibraryChange::Changed);
+        QCOMPARE(AddToCustomLibrary(words[7]), CustomLibraryChange::Added);
         QCOMPARE(fileBytes(env.path("e99.lib")),
                  expected.left(64) + le32(2499) + expected.mid(68) + storedRecord(words[7]));
     }
@@ -271,7 +277,7 @@ private slots:
         f.write(bytes);
         f.close();
 
-        QCOMPARE(AddToCustomLibrary(word("new", "", "新")), CustomLibraryChange::Changed);
+        QCOMPARE(AddToCustomLibrary(word("new", "", "新")), CustomLibraryChange::Added);
         QCOMPARE(fileBytes(env.path("e99.lib")),
                  bytes.left(64) + le32(kept + 1) + bytes.mid(68, 60 * kept) + storedRecord(word("new", "", "新")));
     }
@@ -319,7 +325,7 @@ private slots:
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
         QVERIFY(dialog.Success);
         QVERIFY(!dialog.isVisible());
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
         QCOMPARE(session().NewWord.English.text(), QStringLiteral("  ice cream         "));
         QCOMPARE(session().NewWord.Chinese.text(), QStringLiteral("冰淇淋") + QString(17, QLatin1Char(' ')));
         QCOMPARE(session().NewWord.Phonetic.text(), QString(20, QLatin1Char(' ')));
@@ -371,7 +377,7 @@ private slots:
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
         QVERIFY(dialog.Success);
         // Stored and read back whole, scramble and all.
-        QCOMPARE(AddToCustomLibrary(session().NewWord), CustomLibraryChange::Changed);
+        QCOMPARE(AddToCustomLibrary(session().NewWord), CustomLibraryChange::Added);
         LibraryFile lib;
         QVERIFY(readLibraryFile(env.path("e99.lib"), &lib));
         QCOMPARE(UnscrambleWord(lib.words.at(0)).Chinese.trimmed(), QStringLiteral("一二三四五六七八九十"));

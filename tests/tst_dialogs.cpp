@@ -56,71 +56,14 @@ QVector<StudentRecord> storedStudents()
     return list;
 }
 
-template <typename T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-void click(QWidget *w, const char *button)
-{
-    QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
-}
-
-// A click on a line of a list box, as the user makes it.
-void clickLine(QWidget *w, const char *list, int row)
-{
-    auto *l = child<QListWidget>(w, list);
-    QVERIFY(row < l->count());
-    l->scrollToItem(l->item(row));
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-    QCOMPARE(l->currentRow(), row);
-}
-
-QStringList lines(QWidget *w, const char *list)
-{
-    auto *l = child<QListWidget>(w, list);
-    QStringList out;
-    for (int i = 0; i < l->count(); ++i)
-        out.append(l->item(i)->text());
-    return out;
-}
-
-// Types into a text box: Latin letters as key presses, other text as an
-// input method commits it (how Chinese arrives from a pinyin method).
-void type(QWidget *w, const char *box, const QString &text)
-{
-    auto *edit = child<QLineEdit>(w, box);
-    edit->setFocus();
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(edit, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QCoreApplication::sendEvent(edit, &commit);
-        }
-    }
-}
-
-QString boxText(QWidget *w, const char *box)
-{
-    return child<QLineEdit>(w, box)->text();
-}
-
-void scrollTo(QWidget *w, const char *bar, int value)
-{
-    child<QScrollBar>(w, bar)->setValue(value);
-}
-
 } // namespace
 
 class tst_dialogs : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
     void dialogsTakeSkinAndBaseFont()
     {
         TestEnvironment env;
@@ -192,7 +135,7 @@ private slots:
 
         QVERIFY(dlg.Success);
         QVERIFY(!dlg.isVisible());
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
         const StudentRecord expected = student(name, book, 1);
         QCOMPARE(session().CurrentStudent, expected);
         QCOMPARE(session().CurrentStudent.Name.text(), (name + Blank20).left(20));
@@ -246,7 +189,7 @@ private slots:
         click(&dlg, "btnOk");
 
         QCOMPARE(env.messages.texts(), QStringList{"  " + warning + "  "});
-        QCOMPARE(env.messages.shown.first().title, QStringLiteral("警告信息"));
+        QCOMPARE(env.messages.shown().first().title, QStringLiteral("警告信息"));
         QVERIFY(dlg.isVisible()); // stays open for another try
         QVERIFY(!dlg.Success);
         QCOMPARE(session().CurrentStudent, before);
@@ -315,7 +258,7 @@ private slots:
             click(&dlg, "btnOk");
         }
         QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
-        QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
+        QCOMPARE(env.messages.shown().first().icon, MessageBoxRequest::Icon::Critical);
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.Success);
         QCOMPARE(session().CurrentStudent, student("Ann", "e03.lib", 2));
@@ -395,7 +338,7 @@ private slots:
         click(&dlg, "Command3");
 
         QVERIFY(dlg.isVisible());
-        QVERIFY(env.messages.shown.isEmpty()); // no confirmation asked
+        QVERIFY(env.messages.shown().isEmpty()); // no confirmation asked
         QStringList shown;
         for (const QString &l : lines(&dlg, "List1"))
             shown.append(l.trimmed());
@@ -456,7 +399,7 @@ private slots:
         }
         QCOMPARE(env.messages.texts(),
                  QStringList{"  无法保存学员文件 u00.lib：磁盘空间不足。  \n  学员没有删除，原来的文件没有改动。  "});
-        QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
+        QCOMPARE(env.messages.shown().first().icon, MessageBoxRequest::Icon::Critical);
         QCOMPARE(fileBytes(env.path("u00.lib")), old);
         QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 2);
     }
@@ -637,7 +580,7 @@ private slots:
         frmTestSelect range;
         range.show();
         click(&range, "Command1");
-        QCOMPARE(env.messages.shown.size(), 2);
+        QCOMPARE(env.messages.shown().size(), 2);
         QVERIFY(!range.Success);
         range.close();
         QVERIFY(session().CurrentTestRange.BookFile.isBlank());

@@ -1,4 +1,4 @@
-#include "core/mainbas.h"
+#include "platform/mainbas.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QtTest>
@@ -78,8 +78,8 @@ private slots:
     {
         TestEnvironment env;
         ShowWarning(QStringLiteral("x"));
-        QCOMPARE(env.messages.shown.size(), 1);
-        const MessageBoxRequest &r = env.messages.shown.first();
+        QCOMPARE(env.messages.shown().size(), 1);
+        const MessageBoxRequest &r = env.messages.shown().first();
         QCOMPARE(r.text, QStringLiteral("  x  "));
         QCOMPARE(r.title, QStringLiteral("警告信息"));
         QCOMPARE(r.icon, MessageBoxRequest::Icon::Information);

@@ -1,8 +1,8 @@
 #include "core/frmMain.h"
 #include "core/intro.h"
-#include "core/modecontrol.h"
 #include "data/students.h"
 #include "platform/help.h"
+#include "platform/modecontrol.h"
 #include "study/conWordsView.h"
 #include "tests/testsupport/testsupport.h"
 
@@ -27,44 +27,6 @@ public:
     int disabled = 0;
     void DisableData() override { ++disabled; }
 };
-
-// Drives the window's modal dialogs: records each one's class and acts on it
-// once its event loop runs. A dialog left open by the action is cancelled.
-class DialogDriver
-{
-public:
-    QStringList seen;
-    QList<std::function<void(QDialog *)>> actions;
-
-    DialogDriver()
-    {
-        frmMain::setModalHook([this](QDialog *d) {
-            seen.append(QString::fromLatin1(d->metaObject()->className()));
-            auto act = actions.isEmpty() ? std::function<void(QDialog *)>() : actions.takeFirst();
-            QTimer::singleShot(0, d, [d, act] {
-                if (act)
-                    act(d);
-                if (d->isVisible())
-                    d->reject();
-            });
-        });
-    }
-    ~DialogDriver() { frmMain::setModalHook({}); }
-    void then(std::function<void(QDialog *)> act) { actions.append(std::move(act)); }
-};
-
-template <typename T> T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning("no child %s", name);
-    return w;
-}
-
-void click(QDialog *d, const char *button)
-{
-    QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton);
-}
 
 QString padded(const QString &text, int width)
 {
@@ -97,9 +59,9 @@ void writeBooks(TestEnvironment &env, float version = 2.0f)
     QVERIFY(LoadCatalog());
 }
 
-void registerStudent(frmMain &w, DialogDriver &driver, const QString &name, int bookRow)
+void registerStudent(frmMain &w, TestEnvironment &env, const QString &name, int bookRow)
 {
-    driver.then([name, bookRow](QDialog *d) {
+    env.dialogs.then([name, bookRow](QDialog *d) {
         child<QLineEdit>(d, "username")->setText(name);
         child<QListWidget>(d, "List1")->setCurrentRow(bookRow);
         click(d, "btnOk");
@@ -113,7 +75,7 @@ class tst_mainwindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { QTRY_VERIFY(QApplication::topLevelWidgets().size() <= 1 || !QApplication::activeModalWidget()); }
+    void cleanup() { verifyNoWindowLeftOpen(); }
 
     void windowStandsAtItsFixedSize()
     {
@@ -272,7 +234,6 @@ private slots:
         writeCatalog(env.path(QStringLiteral("e00.lib")), {{longTitle, QStringLiteral("e01.lib"), 60}}, 0);
         writeLibrary(env.path(QStringLiteral("e01.lib")), longTitle, numberedWords(60), 0);
         QVERIFY(LoadCatalog());
-        DialogDriver driver;
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -305,7 +266,7 @@ private slots:
         line->setCaption(QStringLiteral("快学快忘."));
         QCOMPARE(line->font().pointSizeF(), ownSize);
 
-        registerStudent(w, driver, QStringLiteral("Alexander Hamilton"), 0);
+        registerStudent(w, env, QStringLiteral("Alexander Hamilton"), 0);
         QVERIFY(w.ShowText[1]->text().contains(longTitle));
         for (QLabel *l : w.ShowText)
             fits(l);
@@ -327,15 +288,14 @@ private slots:
         QFETCH(QString, command);
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
         auto *mode = new FakeMode(w.client);
         w.modes.append(mode);
         const QStringList before = statusLines(w);
         action(w, command)->trigger();
         QCOMPARE(env.messages.texts(), QStringList{RegisterFirst});
-        QCOMPARE(env.messages.shown.first().title, QStringLiteral("警告信息"));
-        QVERIFY(driver.seen.isEmpty());
+        QCOMPARE(env.messages.shown().first().title, QStringLiteral("警告信息"));
+        QVERIFY(env.dialogs.seen.isEmpty());
         QVERIFY(!w.introRunning()); // StopIntro came first
         QVERIFY(w.Picture1->isVisibleTo(&w));
         QCOMPARE(mode->disabled, 0);
@@ -348,20 +308,13 @@ private slots:
         QFile chm(env.path(QStringLiteral("quillbay.chm")));
         QVERIFY(chm.open(QIODevice::WriteOnly));
         chm.close();
-        QList<QUrl> opened;
-        setDesktopOpener([&opened](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
-        DialogDriver driver;
         frmMain w;
         action(w, QStringLiteral("menuHelpHelp"))->trigger();
         action(w, QStringLiteral("menuAbout"))->trigger();
-        setDesktopOpener({});
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().toLocalFile(), env.path(QStringLiteral("quillbay.chm")));
-        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmAbout")});
-        QVERIFY(env.messages.shown.isEmpty());
+        QCOMPARE(env.desktop.opened.size(), 1);
+        QCOMPARE(env.desktop.opened.first().toLocalFile(), env.path(QStringLiteral("quillbay.chm")));
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmAbout")});
+        QVERIFY(env.messages.shown().isEmpty());
         QVERIFY(w.introRunning());
     }
 
@@ -369,11 +322,10 @@ private slots:
     {
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("  张三 "), 0);
-        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmLogin")});
-        QVERIFY(env.messages.shown.isEmpty());
+        registerStudent(w, env, QStringLiteral("  张三 "), 0);
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmLogin")});
+        QVERIFY(env.messages.shown().isEmpty());
         QVERIFY(!w.introRunning());
         QVERIFY(w.Picture1->isVisibleTo(&w));
         QCOMPARE(statusLines(w), (QStringList{
@@ -387,21 +339,20 @@ private slots:
             QCOMPARE(l->width(), l->sizeHint().width());
 
         // With a student every command passes the student check.
-        env.messages.shown.clear();
+        env.messages.clear();
         action(w, QStringLiteral("menuType"))->trigger();
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void cancelledRegistrationChangesNothing()
     {
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
         const QStringList before = statusLines(w);
-        driver.then([](QDialog *d) { click(d, "Command1"); });
+        env.dialogs.then([](QDialog *d) { click(d, "Command1"); });
         action(w, QStringLiteral("menuNew"))->trigger();
-        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmLogin")});
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmLogin")});
         QVERIFY(!session().studentLoaded());
         QCOMPARE(statusLines(w), before);
         QVERIFY(w.introRunning()); // the student commands have no StopIntro of their own
@@ -461,14 +412,13 @@ private slots:
         session().CurrentStudent = StudentRecord();
         session().CurrentWordCount = 25;
 
-        DialogDriver driver;
         frmMain w;
-        driver.then([](QDialog *d) {
+        env.dialogs.then([](QDialog *d) {
             child<QListWidget>(d, "List1")->setCurrentRow(0);
             click(d, "Command1");
         });
         action(w, QStringLiteral("menuOld"))->trigger();
-        QCOMPARE(driver.seen, QStringList{QStringLiteral("frmLoadUser")});
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmLoadUser")});
         QCOMPARE(statusLines(w).mid(1), lines);
         QCOMPARE(statusLines(w).first(), QStringLiteral("学员姓名:  ") + padded(QStringLiteral("李四"), 20));
     }
@@ -484,16 +434,15 @@ private slots:
         QFETCH(bool, closeBox);
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("王五"), 0);
+        registerStudent(w, env, QStringLiteral("王五"), 0);
         session().CurrentStudent.Section = 2;
         QVERIFY(SaveStudent());
         const QByteArray file = fileBytes(env.path(StudentFileName));
         const StudentRecord before = session().CurrentStudent;
         const QStringList status = statusLines(w);
 
-        driver.then([closeBox](QDialog *d) {
+        env.dialogs.then([closeBox](QDialog *d) {
             child<QListWidget>(d, "bookselect")->setCurrentRow(1);
             child<QScrollBar>(d, "VScroll1")->setValue(5);
             if (closeBox)
@@ -502,7 +451,7 @@ private slots:
                 click(d, "Command2");
         });
         action(w, QStringLiteral("menuSelect"))->trigger();
-        QCOMPARE(driver.seen.last(), QStringLiteral("frmClassSelect"));
+        QCOMPARE(env.dialogs.seen.last(), QStringLiteral("frmClassSelect"));
         QCOMPARE(session().CurrentStudent, before);
         QCOMPARE(fileBytes(env.path(StudentFileName)), file);
         QCOMPARE(statusLines(w), status);
@@ -513,10 +462,9 @@ private slots:
     {
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("王五"), 0);
-        driver.then([](QDialog *d) {
+        registerStudent(w, env, QStringLiteral("王五"), 0);
+        env.dialogs.then([](QDialog *d) {
             child<QListWidget>(d, "bookselect")->setCurrentRow(1);
             child<QScrollBar>(d, "VScroll1")->setValue(8);
             click(d, "Command1");
@@ -535,37 +483,35 @@ private slots:
     {
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("赵六"), 1);
+        registerStudent(w, env, QStringLiteral("赵六"), 1);
         auto *mode = new FakeMode(w.client);
         w.modes.append(mode);
         const QStringList status = statusLines(w);
         const QVector<WordRecord> words = session().CurrentWords;
 
         // Cancelled: nothing hidden, loaded or chosen; the next command asks again.
-        driver.then([](QDialog *d) { click(d, "Command2"); });
+        env.dialogs.then([](QDialog *d) { click(d, "Command2"); });
         action(w, QStringLiteral("menuAllType"))->trigger();
-        driver.then([](QDialog *d) { d->close(); });
+        env.dialogs.then([](QDialog *d) { d->close(); });
         action(w, QStringLiteral("menuAllEye"))->trigger();
-        QCOMPARE(driver.seen, (QStringList{QStringLiteral("frmLogin"), QStringLiteral("frmTestSelect"),
-                                           QStringLiteral("frmTestSelect")}));
+        QCOMPARE(env.dialogs.seen, (QStringList{QStringLiteral("frmLogin"), QStringLiteral("frmTestSelect"),
+                                                QStringLiteral("frmTestSelect")}));
         QVERIFY(session().CurrentTestRange.BookFile.isBlank());
         QCOMPARE(mode->disabled, 0);
         QVERIFY(w.Picture1->isVisibleTo(&w));
         QCOMPARE(statusLines(w), status);
         QCOMPARE(session().CurrentWords, words);
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void chosenRangeIsShownAndKept()
     {
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("赵六"), 1);
-        driver.then([](QDialog *d) {
+        registerStudent(w, env, QStringLiteral("赵六"), 1);
+        env.dialogs.then([](QDialog *d) {
             child<QScrollBar>(d, "VScroll2")->setValue(7); // first section
             child<QScrollBar>(d, "VScroll1")->setValue(3); // last section
             click(d, "Command1");
@@ -581,7 +527,7 @@ private slots:
                                            }));
         // A range is chosen: range commands no longer ask for one.
         action(w, QStringLiteral("menuAllSelect"))->trigger();
-        QCOMPARE(driver.seen.size(), 2);
+        QCOMPARE(env.dialogs.seen.size(), 2);
     }
 
     // "课程词汇初记..." shows the section in the word view; the custom-library
@@ -593,9 +539,8 @@ private slots:
         writeLibrary(env.path(QStringLiteral("e99.lib")), QStringLiteral("自定义疑难词库"),
                      numberedWords(3, QStringLiteral("d")), 1);
         QVERIFY(LoadCatalog());
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("李四"), 1);
+        registerStudent(w, env, QStringLiteral("李四"), 1);
         action(w, QStringLiteral("menuView"))->trigger();
         QVERIFY(w.conWordsView1->isVisibleTo(&w));
         QVERIFY(!w.Picture1->isVisibleTo(&w));
@@ -616,7 +561,7 @@ private slots:
         // From then on the section commands work on the custom library.
         action(w, QStringLiteral("menuView"))->trigger();
         QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("d1"));
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void wordCountChecks_data()
@@ -644,9 +589,8 @@ private slots:
                      0);
         writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("短课"), numberedWords(words), 0);
         QVERIFY(LoadCatalog());
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("孙七"), 0);
+        registerStudent(w, env, QStringLiteral("孙七"), 0);
         auto *other = new FakeMode(w.client);
         auto *mode = new FakeMode(w.client);
         w.modes = {other, mode};
@@ -658,7 +602,7 @@ private slots:
         QVERIFY(!w.Picture1->isVisibleTo(&w));
         QCOMPARE(session().CurrentWordCount, qint16(words));
         if (refusal.isEmpty()) {
-            QVERIFY(env.messages.shown.isEmpty());
+            QVERIFY(env.messages.shown().isEmpty());
             QCOMPARE(started, 1);
             QVERIFY(mode->isVisibleTo(&w));
             QCOMPARE(mode->geometry(), QRect(0, 0, 545, 400));
@@ -684,9 +628,8 @@ private slots:
         QFETCH(QString, message);
         TestEnvironment env;
         writeBooks(env);
-        DialogDriver driver;
         frmMain w;
-        registerStudent(w, driver, QStringLiteral("孙七"), 0);
+        registerStudent(w, env, QStringLiteral("孙七"), 0);
         if (missing)
             QVERIFY(QFile::remove(env.path(QStringLiteral("e01.lib"))));
         auto *mode = new FakeMode(w.client);
@@ -699,7 +642,7 @@ private slots:
                 mode, [&started] { ++started; }, frmMain::CountCheck::None, false);
         }
         QCOMPARE(env.messages.texts(), QStringList{"  " + message + "  "});
-        QCOMPARE(env.messages.shown.first().icon, MessageBoxRequest::Icon::Critical);
+        QCOMPARE(env.messages.shown().first().icon, MessageBoxRequest::Icon::Critical);
         QCOMPARE(started, 0);
         QVERIFY(!mode->isVisibleTo(&w));
         QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("e01.lib"))) || !missing);
@@ -716,7 +659,6 @@ private slots:
                 QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/") + name, env.path(name)));
         QVERIFY(LoadCatalog());
         QVERIFY(session().Books.size() > 1);
-        DialogDriver driver;
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -733,7 +675,7 @@ private slots:
         fits();
         if (!dir.isEmpty())
             QVERIFY(w.grab().save(dir + QStringLiteral("/main-intro.png")));
-        registerStudent(w, driver, QStringLiteral("林晓英"), 0);
+        registerStudent(w, env, QStringLiteral("林晓英"), 0);
         QVERIFY(w.ShowText[1]->text().contains(session().Books[0].Title.trimmed()));
         fits();
         if (!dir.isEmpty())

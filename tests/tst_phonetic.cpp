@@ -56,6 +56,8 @@ class tst_phonetic : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
     void codeTable_data()
     {
         QTest::addColumn<QChar>("code");

@@ -92,6 +92,8 @@ class tst_screens : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
     void initTestCase()
     {
         if (const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -151,7 +153,7 @@ private slots:
         w.findChild<QAction *>(QStringLiteral("menuToolsZi"))->trigger();
         QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("thought"));
         look(&w, QStringLiteral("wordview-library"));
-        QVERIFY(env.messages.shown.isEmpty());
+        QVERIFY(env.messages.shown().isEmpty());
     }
 };
 

@@ -7,8 +7,8 @@
 // all, as loud, and as long. It is skipped only where no sound server can be
 // started.
 
-#include "core/mainbas.h"
 #include "data/session.h"
+#include "platform/mainbas.h"
 #include "platform/realservices.h"
 #include "platform/speech.h"
 #include "platform/synth.h"

@@ -216,14 +216,12 @@ private slots:
         TestEnvironment env;
         // No allowed value: they still return.
         QCOMPARE(RandomBetweenExcept(1, 1, 1), 1);
-        session().PickedIndexes = {1, 2, 3};
-        const int v = RandomUnpicked(1, 3, 4);
+        const int v = RandomUnpicked(1, 3, 4, {1, 2, 3});
         QVERIFY(v >= 1 && v <= 3);
         // A source stuck on a refused value: the draw still ends, on an allowed value.
         setRandomSource([] { return 0.0; });
         QCOMPARE(RandomBetweenExcept(1, 5, 1) == 1, false);
-        session().PickedIndexes = {1, 0, 0};
-        const int u = RandomUnpicked(1, 3, 2);
+        const int u = RandomUnpicked(1, 3, 2, {1, 0, 0});
         QVERIFY(u == 2 || u == 3);
     }
 
@@ -237,9 +235,8 @@ private slots:
             seen.insert(v);
         }
         QCOMPARE(seen, (QSet<int>{1, 3, 4}));
-        session().PickedIndexes = {4, 1, 99};
         for (int i = 0; i < 200; ++i) {
-            const int v = RandomUnpicked(1, 5, 3); // only the first two picks count
+            const int v = RandomUnpicked(1, 5, 3, {4, 1, 99}); // only the first two picks count
             QVERIFY(v == 2 || v == 3 || v == 5);
         }
     }

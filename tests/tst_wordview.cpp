@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,8 @@ class tst_wordview : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
     void sectionModeStart()
     {
         TestEnvironment env;
@@ -216,7 +219,7 @@ private slots:
         env.messages.answer(yes);
         QTest::mouseClick(v.Command2, Qt::LeftButton);
         QCOMPARE(env.messages.texts(), texts);
-        QCOMPARE(env.messages.shown.first().title, QStringLiteral("测试询问"));
+        QCOMPARE(env.messages.shown().first().title, QStringLiteral("测试询问"));
         QCOMPARE(session().CurrentStudent.Section, sectionAfter);
         if (sectionAfter == section) {
             QCOMPARE(fileBytes(env.path("u00.lib")), studentFile);
@@ -250,13 +253,13 @@ private slots:
         v.InitData();
         env.messages.answer(true);
         QTest::mouseClick(v.Command3, Qt::LeftButton);
-        QCOMPARE(env.messages.shown.first().text, QStringLiteral("  是否要载入本书下一节新单词学习?  "));
+        QCOMPARE(env.messages.shown().first().text, QStringLiteral("  是否要载入本书下一节新单词学习?  "));
         if (!warning.isEmpty()) {
             QCOMPARE(env.messages.texts().last(), warning);
             QCOMPARE(session().CurrentStudent.Section, section);
             return;
         }
-        QCOMPARE(env.messages.shown.size(), 1);
+        QCOMPARE(env.messages.shown().size(), 1);
         QCOMPARE(session().CurrentStudent.Section, section + 1);
         QCOMPARE(savedStudent().Section, section + 1);
         QCOMPARE(v.englishtext->text().trimmed(), QStringLiteral("w%1").arg(25 * section + 1));
@@ -275,8 +278,8 @@ private slots:
         QTest::mouseClick(v.Image3, Qt::LeftButton);
         env.messages.answer(false);
         QTest::mouseClick(v.Command4, Qt::LeftButton);
-        QCOMPARE(env.messages.shown.last().title, QStringLiteral("加入疑难词库"));
-        QCOMPARE(env.messages.shown.last().text, QStringLiteral("是否将此词加入自定义疑难词库,以便复习?"));
+        QCOMPARE(env.messages.shown().last().title, QStringLiteral("加入疑难词库"));
+        QCOMPARE(env.messages.shown().last().text, QStringLiteral("是否将此词加入自定义疑难词库,以便复习?"));
         QCOMPARE(fileBytes(env.path("e99.lib")).size(), 68);
 
         env.messages.answer(true);
@@ -312,6 +315,7 @@ private slots:
         QTest::mouseClick(v.Image2, Qt::LeftButton);
         env.messages.answer(true);
         QTest::mouseClick(v.Command3, Qt::LeftButton);
+        QCOMPARE(env.messages.texts(), QStringList{"  是否要载入本书下一节新单词学习?  "});
         QCOMPARE(v.englishtext->text().trimmed(), QStringLiteral("d26"));
         QCOMPARE(savedStudent().BookFile.rtrimmed(), QStringLiteral("e99.lib"));
         QCOMPARE(v.viewMode(), int(conWordsView::CustomLibraryMode));
@@ -326,17 +330,13 @@ private slots:
         v.show();
         v.InitSelfLibData();
         // The real add-word dialog, typed into and confirmed.
-        bool seen = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<frmAddWord *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            seen = true;
-            QTest::keyClicks(dialog->englishtext, "  kite");
-            dialog->chinesetext->setText(QStringLiteral("风筝"));
-            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        env.dialogs.then([](QDialog *d) {
+            type(d, "englishtext", "  kite");
+            type(d, "chinesetext", QStringLiteral("风筝"));
+            click(d, "Command1");
         });
         QTest::mouseClick(v.Command6, Qt::LeftButton);
-        QVERIFY(seen);
+        QCOMPARE(env.dialogs.seen, QStringList{"frmAddWord"});
         QCOMPARE(session().CurrentStudent.Section, 2);
         QCOMPARE(v.currwordtext->text(), QStringLiteral("25"));
         QCOMPARE(v.englishtext->text(), QStringLiteral("  kite              "));
@@ -356,8 +356,9 @@ private slots:
         conWordsView v;
         v.show();
         v.InitSelfLibData();
-        v.addWordDialog = [](QWidget *) { return false; };
+        env.dialogs.then([](QDialog *d) { click(d, "Command2"); });
         QTest::mouseClick(v.Command6, Qt::LeftButton);
+        QCOMPARE(env.dialogs.seen, QStringList{"frmAddWord"});
         QCOMPARE(fileBytes(env.path("e99.lib")), before);
         QCOMPARE(v.currwordtext->text(), QStringLiteral("1"));
     }
@@ -372,8 +373,8 @@ private slots:
         QCOMPARE(v.englishtext->text().trimmed(), QStringLiteral("d26"));
         env.messages.answer(true);
         QTest::mouseClick(v.Command7, Qt::LeftButton);
-        QCOMPARE(env.messages.shown.first().title, QStringLiteral("删除词汇"));
-        QCOMPARE(env.messages.shown.first().text, QStringLiteral(" 是否真的要删除此词？ "));
+        QCOMPARE(env.messages.shown().first().title, QStringLiteral("删除词汇"));
+        QCOMPARE(env.messages.shown().first().text, QStringLiteral(" 是否真的要删除此词？ "));
         QCOMPARE(session().CurrentStudent.Section, 1);
         QCOMPARE(wordTitles(v), (QStringList{"疑难词", "第 1 节  ", "共 1 节 25 词"}));
         QCOMPARE(v.currwordtext->text(), QStringLiteral("1"));
@@ -391,6 +392,7 @@ private slots:
         QTest::mouseClick(v.Image3, Qt::LeftButton);
         env.messages.answer(true);
         QTest::mouseClick(v.Command7, Qt::LeftButton);
+        QCOMPARE(env.messages.texts(), QStringList{" 是否真的要删除此词？ "});
         QCOMPARE(wordTitles(v), (QStringList{"疑难词", "第 1 节  ", "共 2 节 29 词"}));
         QCOMPARE(v.englishtext->text().trimmed(), QStringLiteral("d1"));
         QTest::mouseClick(v.Image3, Qt::LeftButton);
@@ -461,11 +463,13 @@ private slots:
         QTest::mouseClick(v.Image3, Qt::LeftButton); // word 2
         const QStringList titles = wordTitles(v);
         const QString english = v.englishtext->text();
-        v.addWordDialog = [](QWidget *) {
-            session().NewWord = word("kite", "", "风筝");
-            return true;
-        };
-        env.messages.shown.clear();
+        if (command == QStringLiteral("添词"))
+            env.dialogs.then([](QDialog *d) {
+                type(d, "englishtext", "kite");
+                type(d, "chinesetext", QStringLiteral("风筝"));
+                click(d, "Command1");
+            });
+        env.messages.clear();
         {
             PermissionsEnforced asUser;
             std::optional<FileSizeLimit> full;
@@ -484,7 +488,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         }
         QCOMPARE(env.messages.texts().last(), "  " + message + "  ");
-        QCOMPARE(env.messages.shown.last().icon, MessageBoxRequest::Icon::Critical);
+        QCOMPARE(env.messages.shown().last().icon, MessageBoxRequest::Icon::Critical);
         QCOMPARE(fileBytes(env.path("e99.lib")), library);
         QCOMPARE(fileBytes(env.path("u00.lib")), students);
         QCOMPARE(folderEntries(env.folder()), (QStringList{"e00.lib", "e01.lib", "e99.lib", "u00.lib"}));
@@ -561,14 +565,15 @@ private slots:
         conWordsView v;
         v.show();
         v.InitData();
-        v.courseDialog = [](QWidget *) { return false; };
+        env.dialogs.then([](QDialog *d) { click(d, "Command2"); });
         QTest::mouseClick(v.Command1, Qt::LeftButton);
         QCOMPARE(env.sound.names().size(), 1);
-        v.courseDialog = [](QWidget *) {
-            session().CurrentStudent.Section = 3;
-            return true;
-        };
+        env.dialogs.then([](QDialog *d) {
+            scrollTo(d, "VScroll1", 3);
+            click(d, "Command1");
+        });
         QTest::mouseClick(v.Command1, Qt::LeftButton);
+        QCOMPARE(env.dialogs.seen, (QStringList{"frmClassSelect", "frmClassSelect"}));
         QCOMPARE(env.sound.names().size(), 2);
         QCOMPARE(v.englishtext->text().trimmed(), QStringLiteral("w51"));
         QCOMPARE(v.titletext[1]->text(), QStringLiteral("第 3 节  "));

@@ -3,7 +3,7 @@
 // at all, the 20 GBK bytes of the word's English, then e99.lib.
 #include "fuzzsupport.h"
 
-#include "data/customlibraryfile.h"
+#include "data/customlibrary.h"
 #include "data/library.h"
 #include "data/session.h"
 
@@ -26,8 +26,8 @@ void add(const FuzzFolder &folder, const WordRecord &word)
 {
     const LibraryFile before = readBack(folder);
     FileError error;
-    const CustomLibraryChange change = addToCustomLibraryFile(word, &error);
-    FUZZ_CHECK(change == CustomLibraryChange::Changed || change == CustomLibraryChange::Duplicate);
+    const CustomLibraryChange change = AddToCustomLibrary(word, &error);
+    FUZZ_CHECK(change == CustomLibraryChange::Added || change == CustomLibraryChange::Duplicate);
     const LibraryFile after = readBack(folder);
     if (change == CustomLibraryChange::Duplicate) {
         FUZZ_CHECK(after.words == before.words);
@@ -44,15 +44,15 @@ void remove(const FuzzFolder &folder, const WordRecord &word)
 {
     const LibraryFile before = readBack(folder);
     FileError error;
-    const CustomLibraryChange change = deleteFromCustomLibraryFile(word, &error);
-    FUZZ_CHECK(change == CustomLibraryChange::Changed || change == CustomLibraryChange::NotFound);
+    const CustomLibraryChange change = DeleteFromCustomLibrary(word, &error);
+    FUZZ_CHECK(change == CustomLibraryChange::Deleted || change == CustomLibraryChange::NotFound);
     const LibraryFile after = readBack(folder);
     const Text20 stored = UnscrambleWord(word).English;
     QVector<WordRecord> kept;
     for (const WordRecord &r : before.words)
         if (r.English != stored)
             kept.append(r);
-    FUZZ_CHECK(after.words == (change == CustomLibraryChange::Changed ? kept : before.words));
+    FUZZ_CHECK(after.words == (change == CustomLibraryChange::Deleted ? kept : before.words));
     FUZZ_CHECK(change == CustomLibraryChange::NotFound || after.header.WordCount == kept.size());
 }
 

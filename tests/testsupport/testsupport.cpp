@@ -1,29 +1,79 @@
 #include "testsupport.h"
 
 #include "data/random.h"
+#include "platform/help.h"
+#include "platform/uikit.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QtTest>
 
 bool ScriptedMessages::show(const MessageBoxRequest &request)
 {
-    shown.append(request);
+    m_shown.append(request);
     if (!request.yesNo)
         return true;
-    if (answers.isEmpty()) {
-        unexpected.append(request.text);
+    if (m_answers.isEmpty()) {
+        m_unanswered.append(request.text);
         return false;
     }
-    return answers.dequeue();
+    return m_answers.dequeue();
 }
 
-QStringList ScriptedMessages::texts() const
+const QList<MessageBoxRequest> &ScriptedMessages::shown()
+{
+    m_seen = m_shown.size();
+    return m_shown;
+}
+
+QStringList ScriptedMessages::texts()
 {
     QStringList out;
-    for (const MessageBoxRequest &r : shown)
+    for (const MessageBoxRequest &r : shown())
         out.append(r.text);
     return out;
+}
+
+void ScriptedMessages::clear()
+{
+    m_shown.clear();
+    m_seen = 0;
+}
+
+QStringList ScriptedMessages::problems() const
+{
+    QStringList out;
+    for (qsizetype i = m_seen; i < m_shown.size(); ++i)
+        out.append(QStringLiteral("a message box nobody expected: %1「%2」").arg(m_shown[i].title, m_shown[i].text));
+    for (const QString &text : m_unanswered)
+        out.append(QStringLiteral("a question with no answer scripted:「%1」").arg(text));
+    if (!m_answers.isEmpty())
+        out.append(QStringLiteral("%1 scripted answer(s) never used").arg(m_answers.size()));
+    return out;
+}
+
+void DialogDriver::shown(QDialog *dialog)
+{
+    seen.append(QString::fromLatin1(dialog->metaObject()->className()));
+    const Action act = m_actions.isEmpty() ? Action() : m_actions.takeFirst();
+    QTimer::singleShot(0, dialog, [dialog, act] {
+        if (act)
+            act(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QStringList DialogDriver::problems() const
+{
+    if (m_actions.isEmpty())
+        return {};
+    return {QStringLiteral("%1 dialog action(s) never used (dialogs seen: %2)")
+                .arg(m_actions.size())
+                .arg(seen.join(QStringLiteral(", ")))};
 }
 
 void RecordingSound::play(const QString &path, int flags)
@@ -48,13 +98,30 @@ TestEnvironment::TestEnvironment()
     services().sound = &sound;
     services().speech = &speech;
     services().clock = &clock;
+    setDesktopOpener([this](const QUrl &url) {
+        desktop.opened.append(url);
+        return desktop.succeeds;
+    });
+    m_savedModalHook = uikit::setModalHook([this](QDialog *d) { dialogs.shown(d); });
     seedRandom(12345);
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    const QStringList failures = problems();
+    // A test that failed already has said what went wrong first.
+    if (!failures.isEmpty() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(failures.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+    uikit::setModalHook(std::move(m_savedModalHook));
+    setDesktopOpener({});
+    setRandomSource({});
     services() = m_saved;
     session() = SessionState();
+}
+
+QStringList TestEnvironment::problems() const
+{
+    return messages.problems() + dialogs.problems();
 }
 
 WordRecord word(const QString &english, const QString &phonetic, const QString &chinese)

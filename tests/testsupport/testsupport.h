@@ -4,6 +4,7 @@
 #include "data/library.h"
 #include "data/session.h"
 #include "faults.h"
+#include "gui.h"
 #include "platform/services.h"
 
 #include <QList>
@@ -11,19 +12,39 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
-// Answers message boxes from a script and records every box shown.
+#include <functional>
+
+class QDialog;
+
+// Answers message boxes from a script and records every box shown. A test
+// looks at the boxes it expects (shown(), texts()); a box it never looked at,
+// a question with no answer scripted and an answer never used fail the test
+// when its TestEnvironment ends.
 class ScriptedMessages : public MessagePresenter
 {
 public:
-    QList<MessageBoxRequest> shown;
-    QQueue<bool> answers;   // for Yes/No questions, in order
-    QStringList unexpected; // questions asked with no answer scripted
-
     bool show(const MessageBoxRequest &request) override;
-    // Texts of every box shown, in order.
-    QStringList texts() const;
-    void answer(bool yes) { answers.enqueue(yes); }
+
+    // Queues the answer to the next question (true for Yes).
+    void answer(bool yes) { m_answers.enqueue(yes); }
+    // The boxes shown so far, in order; looking marks them as expected.
+    const QList<MessageBoxRequest> &shown();
+    // Their texts.
+    QStringList texts();
+    // Forgets the boxes shown so far (they count as looked at).
+    void clear();
+
+    // What went against the script: boxes not looked at, questions that
+    // had no answer, answers left over. Empty when all went to plan.
+    QStringList problems() const;
+
+private:
+    QList<MessageBoxRequest> m_shown;
+    qsizetype m_seen = 0; // boxes the test has looked at
+    QQueue<bool> m_answers;
+    QStringList m_unanswered;
 };
 
 class RecordingSound : public SoundPlayer
@@ -57,8 +78,37 @@ public:
     }
 };
 
-// A fresh program folder and session for one test, with every service faked.
-// Restores the previous services when it ends.
+// The addresses handed to the desktop's Open action, which is never run.
+struct RecordingDesktop
+{
+    QList<QUrl> opened;
+    bool succeeds = true; // what the desktop reports
+};
+
+// Drives the modal dialogs shown through the one modal path (uikit::showModal):
+// records each one's class and, once its event loop runs, applies the next
+// scripted action to it. A dialog the action leaves open, or one shown with
+// no action scripted, is cancelled. An action never used fails the test.
+class DialogDriver
+{
+public:
+    using Action = std::function<void(QDialog *)>;
+    QStringList seen; // class names of the dialogs shown, in order
+    void then(Action act) { m_actions.append(std::move(act)); }
+    QStringList problems() const;
+
+private:
+    friend class TestEnvironment;
+    void shown(QDialog *dialog);
+    QList<Action> m_actions;
+};
+
+// Everything one test needs, set up when it begins and put back when it
+// ends, whatever the test did: a fresh program folder and session, every
+// service faked (message boxes, sound, speech, clock, the desktop), the
+// modal dialogs driven, the random generator seeded. When it ends it fails
+// the test on a message box the test never looked at, an unused scripted
+// answer or an unused dialog action.
 class TestEnvironment
 {
 public:
@@ -74,10 +124,16 @@ public:
     RecordingSound sound;
     RecordingSpeaker speech;
     TestClock clock;
+    RecordingDesktop desktop;
+    DialogDriver dialogs;
+
+    // What the test did against its script (see the classes above).
+    QStringList problems() const;
 
 private:
     QTemporaryDir m_dir;
     Services m_saved;
+    std::function<void(QDialog *)> m_savedModalHook;
 };
 
 // A plain (unscrambled) word.

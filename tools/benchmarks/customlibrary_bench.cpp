@@ -5,7 +5,7 @@
 // so that its peak memory is its own.
 //
 //     build/tools/benchmarks/qb_bench_customlibrary [records]
-#include "data/customlibraryfile.h"
+#include "data/customlibrary.h"
 #include "data/fileio.h"
 #include "data/library.h"
 #include "data/session.h"
@@ -108,9 +108,9 @@ int main(int argc, char *argv[])
 
     const WordRecord fresh = plainWord(records + 1);
     measure("疑难 (streamed, as the program does)",
-            [&] { return addToCustomLibraryFile(fresh) == CustomLibraryChange::Changed; });
+            [&] { return AddToCustomLibrary(fresh) == CustomLibraryChange::Added; });
     measure("删词 (streamed, as the program does)",
-            [&] { return deleteFromCustomLibraryFile(fresh) == CustomLibraryChange::Changed; });
+            [&] { return DeleteFromCustomLibrary(fresh) == CustomLibraryChange::Deleted; });
     measure("疑难 (whole library in memory)", [&] { return addInMemory(fresh); });
     return 0;
 }

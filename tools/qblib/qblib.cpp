@@ -641,10 +641,10 @@ int cmdCheck(const QStringList &in, QTextStream &out, QTextStream &err)
         }
         if (file == QLatin1String("none"))
             continue;
-        if (file.size() > DictFileNameChars)
-            problems << QStringLiteral("%1：文件名“%2”超过 %3 个字符，字典只记前 %3 个")
+        if (!dictionaryKeepsFileName(file))
+            problems << QStringLiteral("%1：文件名“%2”超过 %3 个字符或不全是 ASCII 字符，字典只记前 %3 个")
                             .arg(where, file)
-                            .arg(DictFileNameChars);
+                            .arg(DictionaryFileNameChars);
         if (file.toLower() == CustomLibraryFileName)
             problems << QStringLiteral("%1：自定义词库不应列在目录中").arg(where);
         if (names.contains(file.toLower())) {
