@@ -91,6 +91,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     for (int i = 0; i < 5; ++i) {
         auto *text = new IntroCaption(Picture1);
         text->setObjectName(QStringLiteral("ShowText_%1").arg(i));
+        text->setTextFormat(Qt::PlainText); // names and titles as they are written
         text->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
         QFont f(QStringLiteral("System"));
         f.setPointSize(12);
@@ -105,6 +106,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     }
     versiontext = new QLabel(Picture1);
     versiontext->setObjectName(QStringLiteral("versiontext"));
+    versiontext->setTextFormat(Qt::PlainText);
     versiontext->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     versiontext->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
     QFont vf(QStringLiteral("System"));
@@ -465,26 +467,26 @@ static void loadStudentSection()
     LoadWords(LoadSectionWords);
 }
 
-void frmMain::menuNew_Click()
+template <typename Dialog> bool frmMain::chooseStudent()
 {
-    frmLogin dialog(this);
+    Dialog dialog(this);
     uikit::showModal(&dialog);
     if (!dialog.Success)
-        return;
+        return false;
     HideAllModes();
     loadStudentSection();
     ShowStudentStatus();
+    return true;
+}
+
+void frmMain::menuNew_Click()
+{
+    chooseStudent<frmLogin>();
 }
 
 void frmMain::menuOld_Click()
 {
-    frmLoadUser dialog(this);
-    uikit::showModal(&dialog);
-    if (!dialog.Success)
-        return;
-    HideAllModes();
-    loadStudentSection();
-    ShowStudentStatus();
+    chooseStudent<frmLoadUser>();
 }
 
 void frmMain::menuSelect_Click()
@@ -492,15 +494,8 @@ void frmMain::menuSelect_Click()
     StopIntro();
     if (!studentCheck())
         return;
-    frmClassSelect dialog(this);
-    uikit::showModal(&dialog);
-    if (dialog.Success) {
-        HideAllModes();
-        loadStudentSection();
-        ShowStudentStatus();
-    } else {
+    if (!chooseStudent<frmClassSelect>())
         LoadSectionWords(); // the mode on show stays, with its words reloaded
-    }
 }
 
 void frmMain::menuTestWordsSelect_Click()

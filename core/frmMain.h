@@ -89,6 +89,9 @@ private:
     bool studentCheck();
     bool countCheck(CountCheck check);
     void showMode(ModeControl *mode, const StartMethod &start);
+    // Shows a student or course dialog; when it is confirmed, the chosen
+    // student's section is loaded and the status lines show it.
+    template <typename Dialog> bool chooseStudent();
 
     void menuNew_Click();
     void menuOld_Click();

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString Blank20(20, QLatin1Char(' '));
@@ -717,6 +719,151 @@ private slots:
         QCOMPARE(boxText(&again, "currclass"), "1");
         click(&again, "Command1");
         QCOMPARE(session().CurrentTestRange.BookFile, Text20("e01.lib"));
+    }
+
+    // ---- Every list keeps a selected line; the keyboard reaches everything -
+
+    // A click on the line already selected chooses it again: the book's saved
+    // section, or range, comes back as with any other choice of the book.
+    void clickOnTheSelectedBookRestoresItsChoice()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        addStudents({student("Ann", "e02.lib", 4)});
+        frmClassSelect course;
+        course.show();
+        scrollTo(&course, "VScroll1", 7);
+        QCOMPARE(boxText(&course, "currclass"), "7");
+        clickLine(&course, "bookselect", 1); // the line selected already
+        QCOMPARE(boxText(&course, "currclass"), "4");
+        QCOMPARE(child<QScrollBar>(&course, "VScroll1")->value(), 4);
+        QCOMPARE(session().CurrentStudent.Section, 4);
+
+        session().CurrentTestRange = TestRange{Text20("e02.lib"), 2, 5};
+        frmTestSelect range;
+        range.show();
+        scrollTo(&range, "VScroll2", 3);
+        scrollTo(&range, "VScroll1", 8);
+        clickLine(&range, "bookselect", 1);
+        QCOMPARE(boxText(&range, "fromclass"), "2");
+        QCOMPARE(boxText(&range, "currclass"), "5");
+        QCOMPARE(session().CurrentTestRange.FromSection, 2);
+        QCOMPARE(session().CurrentTestRange.ToSection, 5);
+    }
+
+    // No click or key takes the highlight from a list that has lines, or
+    // leaves it on another line than the one the buttons act on.
+    void listsNeverLoseTheirSelection_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("list");
+        QTest::addRow("学员信息载入") << "frmLoadUser"
+                                      << "List1";
+        QTest::addRow("学员登记") << "frmLogin"
+                                  << "List1";
+        QTest::addRow("课程选择") << "frmClassSelect"
+                                  << "bookselect";
+        QTest::addRow("测试词库选择") << "frmTestSelect"
+                                      << "bookselect";
+    }
+    void listsNeverLoseTheirSelection()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, list);
+        TestEnvironment env;
+        writeBooks(env);
+        addStudents({student("A", "e01.lib", 1), student("B", "e02.lib", 2), student("C", "e03.lib", 3)});
+        std::unique_ptr<QDialog> d;
+        if (dialog == QLatin1String("frmLoadUser"))
+            d = std::make_unique<frmLoadUser>();
+        else if (dialog == QLatin1String("frmLogin"))
+            d = std::make_unique<frmLogin>();
+        else if (dialog == QLatin1String("frmClassSelect"))
+            d = std::make_unique<frmClassSelect>();
+        else
+            d = std::make_unique<frmTestSelect>();
+        d->show();
+        auto *l = child<QListWidget>(d.get(), list);
+        auto selectedIsCurrent = [l] { return l->selectedItems() == QList<QListWidgetItem *>{l->currentItem()}; };
+        clickLine(d.get(), list, 1);
+        clickLine(d.get(), list, 1, Qt::ControlModifier);
+        QCOMPARE(l->currentRow(), 1);
+        QVERIFY(selectedIsCurrent());
+        l->setFocus();
+        QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(l->currentRow(), 1);
+        QVERIFY(selectedIsCurrent());
+        QTest::keyClick(l, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(l->currentRow(), 2);
+        QVERIFY(selectedIsCurrent());
+    }
+
+    // 删除 and 确定 of 学员信息载入 act on the line the user sees selected.
+    void loadUserActsOnTheLineSeenSelected()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        addStudents({student("A", "e01.lib", 1), student("B", "e02.lib", 2), student("C", "e03.lib", 3)});
+        frmLoadUser dlg;
+        dlg.show();
+        clickLine(&dlg, "List1", 1);
+        clickLine(&dlg, "List1", 1, Qt::ControlModifier);
+        click(&dlg, "Command3");
+        QStringList stored;
+        for (const StudentRecord &r : storedStudents())
+            stored.append(r.Name.trimmed());
+        QCOMPARE(stored, (QStringList{"A", "C"}));
+        clickLine(&dlg, "List1", 1);
+        clickLine(&dlg, "List1", 1, Qt::ControlModifier);
+        click(&dlg, "Command1");
+        QVERIFY(dlg.Success);
+        QCOMPARE(session().CurrentStudent.Name.trimmed(), QStringLiteral("C"));
+    }
+
+    // In the two selection dialogs Tab goes from the book list through the
+    // section spinners to the buttons; a spinner takes ↑ and ↓; and under the
+    // shipped skin the book list shows when it has the focus.
+    void selectionDialogsWorkFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QStringList>("chain");
+        QTest::addRow("课程选择") << false << QStringList{"bookselect", "VScroll1", "Command1", "Command2"};
+        QTest::addRow("测试词库选择") << true
+                                      << QStringList{"bookselect", "VScroll2", "VScroll1", "Command1", "Command2"};
+    }
+    void selectionDialogsWorkFromTheKeyboard()
+    {
+        QFETCH(bool, range);
+        QFETCH(QStringList, chain);
+        TestEnvironment env;
+        QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path("qbsk.lib")));
+        writeBooks(env);
+        addStudents({student("Ann", "e02.lib", 4)});
+        std::unique_ptr<QDialog> d;
+        if (range)
+            d = std::make_unique<frmTestSelect>();
+        else
+            d = std::make_unique<frmClassSelect>();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        auto *list = child<QListWidget>(d.get(), "bookselect");
+        QCOMPARE(tabChain(list), chain);
+
+        auto *spinner = child<QScrollBar>(d.get(), "VScroll1");
+        spinner->setFocus();
+        const int before = spinner->value();
+        QTest::keyClick(spinner, Qt::Key_Down);
+        QCOMPARE(spinner->value(), before + 1);
+        QCOMPARE(boxText(d.get(), "currclass"), QString::number(before + 1));
+        QTest::keyClick(spinner, Qt::Key_Up);
+        QCOMPARE(spinner->value(), before);
+
+        list->setFocus();
+        QVERIFY(list->hasFocus());
+        const QImage focused = list->grab().toImage();
+        child<QPushButton>(d.get(), "Command2")->setFocus();
+        QVERIFY(!list->hasFocus());
+        QVERIFY(list->grab().toImage() != focused);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "data/students.h"
 #include "platform/help.h"
 #include "platform/modecontrol.h"
+#include "platform/realservices.h"
 #include "study/conWordsView.h"
 #include "tests/testsupport/testsupport.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -237,9 +239,13 @@ private slots:
         frmMain w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The window system fits the window to its outer size when it has
+        // seen its frame, which may come after the window is on screen. Only
+        // then is the window at rest, and the lines the test's alone.
+        QTRY_COMPARE(w.frameGeometry().size(), QSize(548, 418));
         w.StopIntro();
-        // On a desktop the window's first resize scales the lines back to
-        // the 12 points they were captured with; give them that size here.
+        // Give the lines the size they were designed with (on a desktop the
+        // first resize scales them back to it).
         for (QLabel *l : w.ShowText) {
             QFont f = l->font();
             f.setPointSize(12);
@@ -680,6 +686,77 @@ private slots:
         fits();
         if (!dir.isEmpty())
             QVERIFY(w.grab().save(dir + QStringLiteral("/main-status.png")));
+    }
+
+    // A name, a title and a word are shown as they are written, never read
+    // as markup.
+    void namesTitlesAndWordsShowAsWritten()
+    {
+        TestEnvironment env;
+        const QString title = QStringLiteral("<i>Words</i>");
+        writeCatalog(env.path(QStringLiteral("e00.lib")), {{title, QStringLiteral("e01.lib"), 30}}, 0);
+        QVector<WordRecord> words = numberedWords(30);
+        words[0] = word(QStringLiteral("<u>under</u>"), {}, QStringLiteral("<b>下</b>"));
+        writeLibrary(env.path(QStringLiteral("e01.lib")), title, words, 0);
+        QVERIFY(LoadCatalog());
+        frmMain w;
+        registerStudent(w, env, QStringLiteral("<b>Bo</b>"), 0);
+        action(w, QStringLiteral("menuView"))->trigger();
+        const QList<QLabel *> labels = {w.ShowText[0], w.ShowText[1], w.conWordsView1->titletext[0],
+                                        w.conWordsView1->englishtext, w.conWordsView1->chinesetext};
+        for (QLabel *l : labels) {
+            QVERIFY2(l->text().contains(QLatin1Char('<')), qPrintable(l->objectName()));
+            // Read as markup the text would take only the room of its letters.
+            QVERIFY2(l->sizeHint().width() >= l->fontMetrics().horizontalAdvance(l->text().trimmed()),
+                     qPrintable(l->objectName()));
+        }
+    }
+
+    // Message boxes belong to the window in front: the dialog while one is
+    // open, the main window otherwise, also just after a dialog has closed.
+    // So they take the skin and come up centred over that window.
+    void messageBoxesSitOverTheWindowInFront()
+    {
+        TestEnvironment env;
+        QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path(QStringLiteral("qbsk.lib"))));
+        writeBooks(env);
+        QtMessagePresenter boxes; // the real boxes; the environment puts its own back
+        services().messages = &boxes;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        // Answers the next box shown, noting its owner and where it stood.
+        struct Seen
+        {
+            QString owner; // its object name; the dialog is gone afterwards
+            QPoint centre;
+            QString text;
+        };
+        QList<Seen> seen;
+        QTimer catcher;
+        catcher.setInterval(5);
+        connect(&catcher, &QTimer::timeout, &catcher, [&seen] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            const QWidget *owner = box->parentWidget();
+            seen.append({owner ? owner->objectName() : QString(), box->frameGeometry().center(), box->text()});
+            box->button(QMessageBox::Ok)->click();
+        });
+        catcher.start();
+
+        env.dialogs.then([](QDialog *d) { click(d, "btnOk"); }); // no name: a warning over the dialog
+        action(w, QStringLiteral("menuNew"))->trigger();         // the dialog is cancelled afterwards
+        action(w, QStringLiteral("menuType"))->trigger();        // no student: a warning over the window
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].text, QStringLiteral("  请输入新学员名称!  "));
+        QCOMPARE(seen[1].text, RegisterFirst);
+        QCOMPARE(seen[0].owner, QStringLiteral("frmLogin"));
+        QCOMPARE(seen[1].owner, QStringLiteral("frmMain"));
+        QVERIFY(!w.styleSheet().isEmpty()); // the box under it takes the skin
+        QVERIFY((seen[1].centre - w.frameGeometry().center()).manhattanLength() <= 40);
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmLogin")});
     }
 
     void exitClosesTheWindow()

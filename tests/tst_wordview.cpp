@@ -578,6 +578,58 @@ private slots:
         QCOMPARE(v.englishtext->text().trimmed(), QStringLiteral("w51"));
         QCOMPARE(v.titletext[1]->text(), QStringLiteral("第 3 节  "));
     }
+    // ← and → step through the words as the arrow pictures do, wherever the
+    // focus is in the view (a hidden view takes no keys); Tab reaches every
+    // button on show, the pictures and the interval box, which takes ↑ and ↓.
+    void worksFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<QStringList>("chain");
+        QTest::addRow("section") << false << QStringList{"Check1",   "VScroll1", "Check2",   "Command2", "Command3",
+                                                         "Command5", "Command4", "Command1", "Image2",   "Image3"};
+        QTest::addRow("custom library") << true << QStringList{"Command2", "Command3", "Command6",
+                                                               "Command7", "Image2",   "Image3"};
+    }
+    void worksFromTheKeyboard()
+    {
+        QFETCH(bool, custom);
+        QFETCH(QStringList, chain);
+        TestEnvironment env;
+        prepare(env, 100, 30, custom ? "e99.lib" : "e01.lib", 1);
+        QWidget window; // stands in for the main window
+        window.resize(545, 400);
+        conWordsView v(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        custom ? v.InitSelfLibData() : v.InitData();
+        QCOMPARE(tabChain(child<QWidget>(&v, chain.first())), chain);
+
+        auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); };
+        QCOMPARE(v.currwordtext->text(), QStringLiteral("1"));
+        for (const QString &name : chain) {
+            child<QWidget>(&v, name)->setFocus();
+            press(Qt::Key_Right);
+            press(Qt::Key_Right);
+            press(Qt::Key_Left);
+            QVERIFY2(v.currwordtext->text() == QStringLiteral("2"), qPrintable(name));
+            press(Qt::Key_Left);
+        }
+        press(Qt::Key_Left); // before the first word: the last
+        QCOMPARE(v.currwordtext->text(), QStringLiteral("25"));
+        v.Image3->setFocus();
+        press(Qt::Key_Space);
+        QCOMPARE(v.currwordtext->text(), QStringLiteral("1"));
+        if (!custom) {
+            v.VScroll1->setFocus();
+            press(Qt::Key_Down);
+            QCOMPARE(v.secondtext->text(), QStringLiteral("6"));
+            press(Qt::Key_Up);
+            QCOMPARE(v.flipInterval(), 5);
+        }
+        v.hide();
+        QTest::keyClick(&window, Qt::Key_Right);
+        QCOMPARE(v.currwordtext->text(), QStringLiteral("1"));
+    }
 };
 
 QTEST_MAIN(tst_wordview)
