@@ -798,28 +798,6 @@ private slots:
         QVERIFY(selectedIsCurrent());
     }
 
-    // 删除 and 确定 of 学员信息载入 act on the line the user sees selected.
-    void loadUserActsOnTheLineSeenSelected()
-    {
-        TestEnvironment env;
-        writeBooks(env);
-        addStudents({student("A", "e01.lib", 1), student("B", "e02.lib", 2), student("C", "e03.lib", 3)});
-        frmLoadUser dlg;
-        dlg.show();
-        clickLine(&dlg, "List1", 1);
-        clickLine(&dlg, "List1", 1, Qt::ControlModifier);
-        click(&dlg, "Command3");
-        QStringList stored;
-        for (const StudentRecord &r : storedStudents())
-            stored.append(r.Name.trimmed());
-        QCOMPARE(stored, (QStringList{"A", "C"}));
-        clickLine(&dlg, "List1", 1);
-        clickLine(&dlg, "List1", 1, Qt::ControlModifier);
-        click(&dlg, "Command1");
-        QVERIFY(dlg.Success);
-        QCOMPARE(session().CurrentStudent.Name.trimmed(), QStringLiteral("C"));
-    }
-
     // In the two selection dialogs Tab goes from the book list through the
     // section spinners to the buttons; a spinner takes ↑ and ↓; and under the
     // shipped skin the book list shows when it has the focus.

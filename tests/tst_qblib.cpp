@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <QtTest>
 
@@ -58,6 +59,19 @@ class tst_qblib : public QObject
 {
     Q_OBJECT
 private slots:
+    // The tool shares the data library's rules and no more: it links no Qt
+    // GUI or widget library, so it runs where no display is.
+    void linksNoGuiLibrary()
+    {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {QStringLiteral(QB_BINARY_DIR "/tools/qblib/qblib")});
+        QVERIFY(ldd.waitForFinished(30000));
+        const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(libraries.contains(QStringLiteral("libQt6Core")), qPrintable(libraries));
+        QVERIFY2(!libraries.contains(QStringLiteral("libQt6Gui")), qPrintable(libraries));
+        QVERIFY2(!libraries.contains(QStringLiteral("libQt6Widgets")), qPrintable(libraries));
+    }
+
     void phonetic_data()
     {
         QTest::addColumn<QString>("uk");
