@@ -330,6 +330,18 @@ class tst_dropgame : public QObject
         QVERIFY(!game.label(0).visible);
     }
 
+    void aLabelWithoutHeightStillLands()
+    {
+        FedRandom random;
+        DropGame game;
+        Board board;
+        board.height = 0;
+        startGame(game, random, entries({"", "b"}), 2, {}, board);
+        for (int t = 1; t <= 1000 && game.running(); ++t)
+            game.tick();
+        QVERIFY(!game.running());
+    }
+
     void answers_data()
     {
         QTest::addColumn<QString>("field");
