@@ -11,8 +11,7 @@ QString dropAnswer(const Text20 &english)
     return (gap < 0 ? field : field.left(gap)).trimmed();
 }
 
-namespace
-{
+namespace {
 
 int sessionWordCount()
 {

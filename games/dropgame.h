@@ -15,7 +15,8 @@
 // outcomes into sounds and the end question.
 
 // One falling meaning. Each word of the game's list falls twice.
-struct DropEntry {
+struct DropEntry
+{
     Text20 English;
     Text20 Chinese;
     bool Cleared = false;
@@ -38,10 +39,11 @@ bool makeTestDropList(QVector<DropEntry> *list, FileError *error = nullptr);
 
 class DropGame
 {
-  public:
+public:
     // Where the labels fall, in the control's pixels: the start line's span
     // and height, and the floor line's height.
-    struct Geometry {
+    struct Geometry
+    {
         int startLeft = 0;
         int startRight = 0;
         int startY = 0;
@@ -53,7 +55,8 @@ class DropGame
 
     // The label of an entry as it stands after the last step. Its top may lie
     // on a half pixel: labels fall by half their height.
-    struct Label {
+    struct Label
+    {
         QString text;
         int left = 0;
         double top = 0;
@@ -62,7 +65,8 @@ class DropGame
     };
 
     // What a tick or an Enter did.
-    struct Outcome {
+    struct Outcome
+    {
         QVector<int> cleared;  // entries (1-based) cleared by the answer, in order
         bool released = false; // the next entry was released
         bool ended = false;    // the game is over: time for the end question
@@ -104,7 +108,7 @@ class DropGame
     // What the counter shows.
     int counter() const { return m_counter; }
 
-  private:
+private:
     QString labelText(int k) const;
     bool atFloor(int k) const;
 

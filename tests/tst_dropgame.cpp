@@ -12,15 +12,14 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 
 // Feeds the random generator while it lives. draw(lo, hi, v) makes the next
 // RandomBetween(lo, hi) give v; once the queue is empty every draw gives its
 // lowest value.
 class FedRandom
 {
-  public:
+public:
     FedRandom()
     {
         setRandomSource([this] { return m_values.isEmpty() ? 0.0 : m_values.dequeue(); });
@@ -39,7 +38,7 @@ class FedRandom
     }
     bool used() const { return m_values.isEmpty(); }
 
-  private:
+private:
     QQueue<double> m_values;
 };
 
@@ -47,7 +46,8 @@ class FedRandom
 // to 100 at height 0 (labels start at 2), the floor at 42. A label 8 high
 // falls 4 pixels a tick and reaches the floor (its top at 34 or below) on its
 // 8th tick of falling, exactly.
-struct Board {
+struct Board
+{
     int height = 8;
     DropGame::Geometry geometry{0, 100, 0, 42};
     DropGame::Measure measure() const
@@ -132,7 +132,7 @@ void makeBook(TestEnvironment &env, int words)
 class tst_dropgame : public QObject
 {
     Q_OBJECT
-  private slots:
+private slots:
     void sectionList_data()
     {
         QTest::addColumn<int>("words");
@@ -276,7 +276,8 @@ class tst_dropgame : public QObject
         board.geometry.floorY = 1000;
         startGame(game, random, entries({"a", "b", "c", "d"}), 2, {3, 14, 5}, board);
 
-        struct Expected {
+        struct Expected
+        {
             int tick, lastReleased, counter;
         };
         // The counter shows how many were released before the latest release;
