@@ -150,6 +150,34 @@ QLineEdit *lockedBox(QWidget *parent, const QString &name, int x, int y, int w, 
     return box;
 }
 
+namespace {
+
+// A line edit that tells input methods to keep out: the platform asks the
+// box with the focus whether it takes one (Qt::ImEnabled), and a line edit
+// that may be edited says yes whatever its attributes.
+class AnswerBox : public QLineEdit
+{
+public:
+    using QLineEdit::inputMethodQuery;
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        return query == Qt::ImEnabled ? QVariant(false) : QLineEdit::inputMethodQuery(query);
+    }
+};
+
+} // namespace
+
+QLineEdit *answerBox(QWidget *parent, const QString &name, int x, int y, int w, int h)
+{
+    auto *box = new AnswerBox(parent);
+    box->setObjectName(name);
+    box->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhPreferLatin | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setGeometry(twips(x, y, w, h));
+    return box;
+}
+
 ChoiceList *listBox(QWidget *parent, const QString &name, int x, int y, int w, int h)
 {
     auto *list = new ChoiceList(parent);

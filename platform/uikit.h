@@ -86,6 +86,10 @@ private:
 // keyboard focus with Tab.
 QLabel *skinLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h);
 QLineEdit *lockedBox(QWidget *parent, const QString &name, int x, int y, int w, int h);
+// A box for typing an English answer: it asks for Latin, non-predictive input
+// and takes no input method, so a Chinese input method left on neither
+// composes in it nor takes its Enter.
+QLineEdit *answerBox(QWidget *parent, const QString &name, int x, int y, int w, int h);
 ChoiceList *listBox(QWidget *parent, const QString &name, int x, int y, int w, int h);
 QPushButton *button(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h);
 // A spinner: a short vertical scroll bar whose upper arrow lowers the value.

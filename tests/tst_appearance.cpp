@@ -1,10 +1,12 @@
 #include "platform/appearance.h"
+#include "platform/uikit.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -199,6 +201,32 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.palette().color(QPalette::Window), QColor(0xf2, 0xf5, 0xf8));
         QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(0x1e, 0x32, 0x46));
+    }
+
+    void answerBoxTakesLatinTypingAndEnterWhateverTheInputMethod()
+    {
+        QWidget form;
+        QLineEdit *box = uikit::answerBox(&form, QStringLiteral("answer"), 150, 150, 3000, 375);
+        QSignalSpy entered(box, &QLineEdit::returnPressed);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        box->setFocus();
+        // An input method asks the box with the focus, as the platform does:
+        // it is told to keep out, and to offer Latin only.
+        QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImHints);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &query);
+        QCOMPARE(query.value(Qt::ImEnabled), QVariant(false));
+        const auto hints = Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
+        QVERIFY(hints.testFlags(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText));
+        QCOMPARE(box->geometry(), QRect(10, 10, 200, 25));
+
+        QTest::keyClicks(box, QStringLiteral("apple"));
+        // Composing text left over from an input method does not take Enter.
+        QInputMethodEvent composing(QStringLiteral("ni"), {});
+        QCoreApplication::sendEvent(box, &composing);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(entered.size(), 1);
+        QCOMPARE(box->text(), QStringLiteral("apple"));
     }
 
     void scaleLayout()
