@@ -84,11 +84,17 @@ void applyLook(QDialog *dialog)
     SetFormFonts(dialog);
     // The faces that stand in for 宋体 here run a little wider and taller
     // than the design allowed for: a caption that would be cut grows to fit,
-    // around its centre line.
+    // around its centre line. A paragraph that wraps keeps its width and
+    // grows downwards.
     for (QLabel *label : dialog->findChildren<QLabel *>()) {
         if (!label->property("skinLabel").toBool())
             continue;
         QRect r = label->geometry();
+        if (label->wordWrap()) {
+            r.setHeight(qMax(r.height(), label->heightForWidth(r.width())));
+            label->setGeometry(r);
+            continue;
+        }
         const QSize need = label->sizeHint();
         if (need.width() > r.width())
             r.setWidth(need.width());

@@ -55,7 +55,8 @@ void setMainWindow(QWidget *window);
 // on it and keeps it off the task bar.
 void setupDialog(QDialog *dialog, const QString &caption, int widthTwips, int heightTwips);
 // The skin and the base font every dialog takes when it loads; a caption that
-// the faces standing in for 宋体 make too wide or tall grows to fit.
+// the faces standing in for 宋体 make too wide or tall grows to fit (a
+// word-wrapped one only downwards, keeping its width).
 void applyLook(QDialog *dialog);
 
 // A list of lines of which one is always selected while it has any: no click

@@ -203,6 +203,28 @@ private slots:
         QCOMPARE(button->palette().color(QPalette::ButtonText), QColor(0x1e, 0x32, 0x46));
     }
 
+    void applyLookFitsCaptions()
+    {
+        TestEnvironment env;
+        QDialog form;
+        uikit::setupDialog(&form, QStringLiteral("规则"), 4440, 4005);
+        QLabel *line = uikit::skinLabel(&form, QStringLiteral("line"), QStringLiteral("一行很长的说明文字放不下"), 150,
+                                        150, 600, 120);
+        QLabel *paragraph =
+            uikit::skinLabel(&form, QStringLiteral("paragraph"),
+                             QStringLiteral("一段要折行的说明文字，比它的宽度长得多，所以要占好几行才能全部显示出来。"),
+                             150, 600, 3000, 300);
+        paragraph->setWordWrap(true);
+        uikit::applyLook(&form);
+        // One line grows to its text; a paragraph keeps its width and takes
+        // the height of all its lines, from the same top.
+        QCOMPARE(line->width(), line->sizeHint().width());
+        QCOMPARE(paragraph->geometry().topLeft(), QPoint(10, 40));
+        QCOMPARE(paragraph->width(), 200);
+        QVERIFY(paragraph->height() > 20);
+        QCOMPARE(paragraph->height(), paragraph->heightForWidth(200));
+    }
+
     void answerBoxTakesLatinTypingAndEnterWhateverTheInputMethod()
     {
         QWidget form;
