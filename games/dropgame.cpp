@@ -73,7 +73,6 @@ void DropGame::start(QVector<DropEntry> entries, const Geometry &geometry, Measu
     }
     m_firstTracked = 1;
     m_lastReleased = 1;
-    m_counter = 1;
     m_tickCount = 0;
     m_releaseInterval = RandomBetween(2, 8);
     m_running = !m_entries.isEmpty();
@@ -88,7 +87,6 @@ void DropGame::clear()
     m_lastReleased = 0;
     m_tickCount = 0;
     m_releaseInterval = 0;
-    m_counter = 0;
     m_hintOn = false;
     m_running = false;
 }
@@ -126,7 +124,6 @@ DropGame::Outcome DropGame::tick()
     if (++m_tickCount >= m_releaseInterval) {
         m_tickCount = 0;
         m_releaseInterval = RandomBetween(3, 14);
-        m_counter = m_lastReleased;
         if (m_lastReleased < m_entries.size()) {
             ++m_lastReleased;
             out.released = true;
@@ -162,7 +159,6 @@ DropGame::Outcome DropGame::enter(const QString &typed)
         out.ended = true;
     } else {
         ++m_lastReleased;
-        m_counter = m_lastReleased;
         m_tickCount = 0;
         out.released = true;
     }

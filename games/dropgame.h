@@ -105,8 +105,9 @@ public:
     int TickCount() const { return m_tickCount; }
     int ReleaseInterval() const { return m_releaseInterval; }
     bool HintOn() const { return m_hintOn; }
-    // What the counter shows.
-    int counter() const { return m_counter; }
+    // What the counter shows: the entries released so far, whether the clock
+    // or a clear screen released the latest.
+    int counter() const { return m_lastReleased; }
 
 private:
     QString labelText(int k) const;
@@ -120,7 +121,6 @@ private:
     int m_lastReleased = 0;
     int m_tickCount = 0;
     int m_releaseInterval = 0;
-    int m_counter = 0;
     bool m_hintOn = false;
     bool m_running = false;
 };

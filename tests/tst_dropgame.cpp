@@ -278,18 +278,19 @@ private slots:
 
         struct Expected
         {
-            int tick, lastReleased, counter;
+            int tick, released, tickCount;
         };
-        // The counter shows how many were released before the latest release;
-        // once all are out it catches up.
-        const QList<Expected> expected = {{1, 1, 1},  {2, 2, 1},  {4, 2, 1},  {5, 3, 2},
-                                          {18, 3, 2}, {19, 4, 3}, {23, 4, 3}, {24, 4, 4}};
+        // Releases on ticks 2, 5 and 19; on tick 24 one is due but all are out.
+        // The counter shows each release at once.
+        const QList<Expected> expected = {{1, 1, 1},   {2, 2, 0},  {4, 2, 2}, {5, 3, 0},
+                                          {18, 3, 13}, {19, 4, 0}, {24, 4, 0}};
         int done = 0;
         for (const Expected &e : expected) {
             ticks(game, e.tick - done);
             done = e.tick;
-            QCOMPARE(game.LastReleased(), e.lastReleased);
-            QCOMPARE(game.counter(), e.counter);
+            QCOMPARE(game.LastReleased(), e.released);
+            QCOMPARE(game.counter(), e.released);
+            QCOMPARE(game.TickCount(), e.tickCount);
         }
         QVERIFY(random.used());
         QVERIFY(game.running());
