@@ -7,6 +7,7 @@
 #include "dialogs/frmLoadUser.h"
 #include "dialogs/frmLogin.h"
 #include "dialogs/frmTestSelect.h"
+#include "games/conEachDrop.h"
 #include "platform/frmAbout.h"
 #include "platform/help.h"
 #include "platform/mainbas.h"
@@ -125,6 +126,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // conEachType1, conEachOption1, conEachMemory1, conEachEye1,
     // conEachDrop1, conDict1.
     conWordsView1 = addMode<conWordsView>("conWordsView1");
+    conEachDrop1 = addMode<conEachDrop>("conEachDrop1");
 
     buildMenus();
     setFixedSize(OuterWidth, OuterHeight);
@@ -216,8 +218,8 @@ void frmMain::buildMenus()
                      nullptr /* conEachEye1 InitData */, none, C::Full25, false},
                     {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"),
                      nullptr /* conEachMemory1 InitData */, none, C::AtLeast15, false},
-                    {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"),
-                     nullptr /* conEachDrop1 InitData */, none, C::None, false},
+                    {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"), conEachDrop1,
+                     [this] { conEachDrop1->InitData(); }, C::None, false},
                     {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"),
                      nullptr /* conEachType1 InitData1 */, none, C::None, true},
                     {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"),
@@ -247,8 +249,8 @@ void frmMain::buildMenus()
                      nullptr /* conEachEye1 InitTestData */, none, C::Full25, false},
                     {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"),
                      nullptr /* conEachMemory1 InitTestData */, none, C::AtLeast15, false},
-                    {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"),
-                     nullptr /* conEachDrop1 InitTestData */, none, C::None, false},
+                    {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"), conEachDrop1,
+                     [this] { conEachDrop1->InitTestData(); }, C::None, false},
                 },
                 true);
 

@@ -14,6 +14,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class conWordsView;
+class conEachDrop;
 
 // The main window: the menu bar through which everything is reached, the
 // start picture with the introduction and the status lines, and the modes.
@@ -58,6 +59,7 @@ public:
     // created by one line of the constructor (addMode) as it is built.
     QVector<ModeControl *> modes;
     conWordsView *conWordsView1 = nullptr;
+    conEachDrop *conEachDrop1 = nullptr;
 
     int IntroStep = 0;
     int IntroTarget = 0;

@@ -8,6 +8,8 @@
 #include "dialogs/frmLoadUser.h"
 #include "dialogs/frmLogin.h"
 #include "dialogs/frmTestSelect.h"
+#include "games/conEachDrop.h"
+#include "games/frmDropRule.h"
 #include "platform/frmAbout.h"
 #include "study/conWordsView.h"
 #include "study/frmAddWord.h"
@@ -16,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -134,6 +137,10 @@ private slots:
             frmAbout d;
             look(&d, QStringLiteral("frmAbout"));
         }
+        {
+            frmDropRule d;
+            look(&d, QStringLiteral("frmDropRule"));
+        }
     }
 
     void mainWindowAndWordView()
@@ -153,6 +160,27 @@ private slots:
         w.findChild<QAction *>(QStringLiteral("menuToolsZi"))->trigger();
         QCOMPARE(session().CurrentWords.first().English.rtrimmed(), QStringLiteral("thought"));
         look(&w, QStringLiteral("wordview-library"));
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    void reactionGameMidGame()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.first();
+        frmMain w;
+        w.show();
+        w.findChild<QAction *>(QStringLiteral("menuSpeed"))->trigger();
+        conEachDrop *game = w.conEachDrop1;
+        QVERIFY(game->isVisible());
+        for (int t = 0; t < 40; ++t)
+            game->Timer1_Timer();
+        QVERIFY(game->game().running());
+        look(&w, QStringLiteral("drop-midgame"));
+        game->Command1->click();
+        look(&w, QStringLiteral("drop-hint"));
         QVERIFY(env.messages.shown().isEmpty());
     }
 };
