@@ -13,6 +13,7 @@
 #include "platform/mainbas.h"
 #include "platform/modecontrol.h"
 #include "platform/uikit.h"
+#include "practice/conEachType.h"
 #include "study/conWordsView.h"
 
 #include <QLabel>
@@ -126,6 +127,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // conEachType1, conEachOption1, conEachMemory1, conEachEye1,
     // conEachDrop1, conDict1.
     conWordsView1 = addMode<conWordsView>("conWordsView1");
+    conEachType1 = addMode<conEachType>("conEachType1");
     conEachDrop1 = addMode<conEachDrop>("conEachDrop1");
 
     buildMenus();
@@ -200,12 +202,12 @@ void frmMain::buildMenus()
                 {
                     {&frmMain::menuView, "menuView", QStringLiteral("课程词汇初记..."), conWordsView1,
                      [this] { conWordsView1->InitData(); }, C::None, false},
-                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"),
-                     nullptr /* conEachType1 InitData */, none, C::None, false},
+                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), conEachType1,
+                     [this] { conEachType1->InitData(); }, C::None, false},
                     {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"),
                      nullptr /* conEachOption1 InitData */, none, C::AtLeast4, false},
-                    {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"),
-                     nullptr /* conEachType1 InitListenData */, none, C::None, false},
+                    {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"), conEachType1,
+                     [this] { conEachType1->InitListenData(); }, C::None, false},
                     {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"),
                      nullptr /* conEachOption1 InitListenData */, none, C::AtLeast4, false},
                 },
@@ -220,12 +222,12 @@ void frmMain::buildMenus()
                      nullptr /* conEachMemory1 InitData */, none, C::AtLeast15, false},
                     {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"), conEachDrop1,
                      [this] { conEachDrop1->InitData(); }, C::None, false},
-                    {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"),
-                     nullptr /* conEachType1 InitData1 */, none, C::None, true},
+                    {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"), conEachType1,
+                     [this] { conEachType1->InitData1(); }, C::None, true},
                     {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"),
                      nullptr /* conEachOption1 InitData1 */, none, C::AtLeast4, true},
-                    {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"),
-                     nullptr /* conEachType1 InitListenData1 */, none, C::None, true},
+                    {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"), conEachType1,
+                     [this] { conEachType1->InitListenData1(); }, C::None, true},
                     {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"),
                      nullptr /* conEachOption1 InitListenData1 */, none, C::AtLeast4, true},
                 },
@@ -237,12 +239,12 @@ void frmMain::buildMenus()
     menuAll->addSeparator();
     addCommands(menuAll,
                 {
-                    {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"),
-                     nullptr /* conEachType1 InitTestData */, none, C::None, false},
+                    {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"), conEachType1,
+                     [this] { conEachType1->InitTestData(); }, C::None, false},
                     {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"),
                      nullptr /* conEachOption1 InitTestData */, none, C::AtLeast4, false},
-                    {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"),
-                     nullptr /* conEachType1 InitListenTestData */, none, C::None, false},
+                    {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"), conEachType1,
+                     [this] { conEachType1->InitListenTestData(); }, C::None, false},
                     {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"),
                      nullptr /* conEachOption1 InitListenTestData */, none, C::AtLeast4, false},
                     {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"),

@@ -15,6 +15,7 @@ class QMenu;
 class QTimer;
 class conWordsView;
 class conEachDrop;
+class conEachType;
 
 // The main window: the menu bar through which everything is reached, the
 // start picture with the introduction and the status lines, and the modes.
@@ -60,6 +61,7 @@ public:
     QVector<ModeControl *> modes;
     conWordsView *conWordsView1 = nullptr;
     conEachDrop *conEachDrop1 = nullptr;
+    conEachType *conEachType1 = nullptr;
 
     int IntroStep = 0;
     int IntroTarget = 0;

@@ -86,18 +86,3 @@ QString TypeRun::giveHint()
         m_hintLength = 0;
     return shown;
 }
-
-SectionStep previousSection(qint32 section)
-{
-    if (section < 2)
-        return {false, section, QStringLiteral("这已经是本书第一节了,万事开头难!")};
-    return {true, section - 1, QString()};
-}
-
-SectionStep nextSection(qint32 section, qint32 bookWords)
-{
-    const qint32 sections = sectionCount(bookWords);
-    if (section >= sections)
-        return {false, section, QStringLiteral("第%1节已经是本书最后一节了,恭喜您已经学完本书!").arg(sections)};
-    return {true, section + 1, QString()};
-}

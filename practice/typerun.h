@@ -91,15 +91,3 @@ private:
     int m_position = 1;
     int m_hintLength = 0;
 };
-
-// A move to the previous or next section of the current book, as 上节 and
-// 下节 ask for it.
-struct SectionStep
-{
-    bool allowed = false;
-    qint32 section = 0; // the section to load when allowed
-    QString refusal;    // the warning to show when not allowed
-};
-SectionStep previousSection(qint32 section);
-// bookWords: the word count of the book's header.
-SectionStep nextSection(qint32 section, qint32 bookWords);

@@ -3,7 +3,9 @@
 // saved there, for a look by eye:
 //   QB_SCREENSHOT_DIR=shots xvfb-run -a build/tests/tst_screens
 #include "core/frmMain.h"
+#include "data/library.h"
 #include "data/students.h"
+#include "data/words.h"
 #include "dialogs/frmClassSelect.h"
 #include "dialogs/frmLoadUser.h"
 #include "dialogs/frmLogin.h"
@@ -11,6 +13,7 @@
 #include "games/conEachDrop.h"
 #include "games/frmDropRule.h"
 #include "platform/frmAbout.h"
+#include "practice/conEachType.h"
 #include "study/conWordsView.h"
 #include "study/frmAddWord.h"
 #include "tests/testsupport/testsupport.h"
@@ -18,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -181,6 +185,76 @@ private slots:
         look(&w, QStringLiteral("drop-midgame"));
         game->Command1->click();
         look(&w, QStringLiteral("drop-hint"));
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    void typeInPracticeAndDictation()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.first(); // CET-4, section 12
+        frmMain w;
+        w.show();
+        QTRY_VERIFY(!w.introRunning());
+        conEachType *t = w.conEachType1;
+        auto command = [&w](const char *name) { w.findChild<QAction *>(QLatin1String(name))->trigger(); };
+
+        command("menuType");
+        QVERIFY(t->isVisible());
+        QTest::keyClicks(t->inputenglish, t->run().current().English.trimmed().left(3));
+        look(&w, QStringLiteral("eachtype-practice"));
+
+        command("menuEachListenType");
+        QTest::mouseClick(t->Command7, Qt::LeftButton); // 中文
+        look(&w, QStringLiteral("eachtype-dictation"));
+
+        session().CurrentTestRange.BookFile = QStringLiteral("e11.lib");
+        session().CurrentTestRange.FromSection = 3;
+        session().CurrentTestRange.ToSection = 9;
+        command("menuAllListenType");
+        look(&w, QStringLiteral("eachtype-range-dictation"));
+
+        // A phrase of 20 letters, shown whole by the hints, in the primary
+        // school book.
+        const QString phrase = QStringLiteral("take a dancing class");
+        session().CurrentStudent.BookFile = QStringLiteral("e01.lib");
+        session().CurrentStudent.Section = 0;
+        for (qint32 section = 1; section <= 33 && !session().CurrentStudent.Section; ++section) {
+            LoadedWords loaded;
+            QVERIFY(readSectionWords(env.folder(), QStringLiteral("e01.lib"), section,
+                                     session().CatalogInfo.ScrambleVariant, &loaded));
+            for (const WordRecord &word : loaded.words)
+                if (word.English.trimmed() == phrase)
+                    session().CurrentStudent.Section = section;
+        }
+        QVERIFY(session().CurrentStudent.Section > 0);
+        command("menuType");
+        while (t->run().current().English.trimmed() != phrase)
+            t->Image3_Click();
+        for (int i = 0; i < 20; ++i)
+            QTest::mouseClick(t->Command5, Qt::LeftButton); // 暗示
+        QCOMPARE(t->inputenglish->text(), phrase);
+        look(&w, QStringLiteral("eachtype-20-letters"));
+
+        // Every word of every book fits the answer box, and every meaning its label.
+        const int answerRoom = t->inputenglish->width() - 6; // the box's inner margins and caret
+        QStringList cut;
+        for (const BookEntry &book : session().Books) {
+            LibraryFile library;
+            QVERIFY(readLibraryFile(env.path(book.FileName.trimmed()), &library));
+            for (const WordRecord &record : library.words) {
+                const WordRecord word = UnscrambleWord(record);
+                const QString english = word.English.trimmed();
+                const QString chinese = word.Chinese.rtrimmed();
+                if (t->inputenglish->fontMetrics().horizontalAdvance(english) > answerRoom)
+                    cut << english;
+                if (t->chinesetext->fontMetrics().horizontalAdvance(chinese) > t->chinesetext->width())
+                    cut << chinese;
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         QVERIFY(env.messages.shown().isEmpty());
     }
 };

@@ -1,18 +1,11 @@
-// The type-in mode's run without its window: the answer check, the hints,
-// stepping through the words and the sections.
+// The type-in mode's run without its window: the answer check, the hints
+// and stepping through the words.
 #include "practice/typerun.h"
+#include "tests/testsupport/testsupport.h"
 
 #include <QtTest>
 
 namespace {
-WordRecord word(const QString &english)
-{
-    WordRecord w;
-    w.English = english;
-    w.Chinese = QStringLiteral("义") + english;
-    return w;
-}
-
 QVector<WordRecord> words(const QStringList &english)
 {
     QVector<WordRecord> out;
@@ -192,38 +185,6 @@ private slots:
         QCOMPARE(run.count(), 2);
         run.next();
         QCOMPARE(run.current().English.rtrimmed(), QStringLiteral("two"));
-    }
-
-    void sectionSteps_data()
-    {
-        QTest::addColumn<bool>("forward");
-        QTest::addColumn<int>("section");
-        QTest::addColumn<int>("bookWords");
-        QTest::addColumn<bool>("allowed");
-        QTest::addColumn<int>("to");
-        QTest::addColumn<QString>("refusal");
-        const QString first = QStringLiteral("这已经是本书第一节了,万事开头难!");
-        QTest::addRow("back from section 1") << false << 1 << 100 << false << 1 << first;
-        QTest::addRow("back from section 2") << false << 2 << 100 << true << 1 << QString();
-        QTest::addRow("on from the last of 100 words")
-            << true << 4 << 100 << false << 4 << QStringLiteral("第4节已经是本书最后一节了,恭喜您已经学完本书!");
-        QTest::addRow("on to the short last section") << true << 4 << 101 << true << 5 << QString();
-        QTest::addRow("on from the short last section")
-            << true << 5 << 101 << false << 5 << QStringLiteral("第5节已经是本书最后一节了,恭喜您已经学完本书!");
-        QTest::addRow("on from section 1 of 100 words") << true << 1 << 100 << true << 2 << QString();
-    }
-    void sectionSteps()
-    {
-        QFETCH(bool, forward);
-        QFETCH(int, section);
-        QFETCH(int, bookWords);
-        QFETCH(bool, allowed);
-        QFETCH(int, to);
-        QFETCH(QString, refusal);
-        const SectionStep step = forward ? nextSection(section, bookWords) : previousSection(section);
-        QCOMPARE(step.allowed, allowed);
-        QCOMPARE(int(step.section), to);
-        QCOMPARE(step.refusal, refusal);
     }
 };
 
