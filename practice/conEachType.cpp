@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +67,6 @@ conEachType::conEachType(QWidget *parent)
                                     .arg(WordRed.name(), AnswerBackground.name()));
     // English is typed here, also while a Chinese input method is on.
     inputenglish->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    inputenglish->setContextMenuPolicy(Qt::NoContextMenu);
     inputenglish->installEventFilter(this);
     inputenglish->setToolTip(QStringLiteral("输入英文单词后按回车"));
     // A key that changes the answer: the next hint starts again with one letter.
@@ -82,9 +82,6 @@ conEachType::conEachType(QWidget *parent)
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(451, 300, 32, 32);
     Image3->setToolTip(QStringLiteral("下一词 (→)"));
-    const qreal dpr = devicePixelRatioF();
-    Image2->setPixmap(arrowPicture(false, dpr));
-    Image3->setPixmap(arrowPicture(true, dpr));
 
     Command2 = modeButton(this, QStringLiteral("Command2"), QStringLiteral("上节"), 0, ButtonTop);
     Command3 = modeButton(this, QStringLiteral("Command3"), QStringLiteral("下节"), 0, ButtonTop);
@@ -111,19 +108,14 @@ conEachType::conEachType(QWidget *parent)
     connect(Command5, &QPushButton::clicked, this, &conEachType::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &conEachType::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &conEachType::Command7_Click);
-    // Keys for what the answer box cannot take itself. The box keeps ← and →
-    // for its caret while it holds text (see eventFilter).
-    auto whenShown = [](QWidget *w, void (conEachType::*slot)(), conEachType *self) {
-        return [w, slot, self] {
-            if (w->isVisible())
-                (self->*slot)();
-        };
+    // Keys of the controls, where the run shows them. The answer box keeps
+    // ← and → for its caret while it holds text (see eventFilter).
+    const std::pair<QKeySequence, QWidget *> keys[] = {
+        {Qt::Key_Left, Image2}, {Qt::Key_Right, Image3}, {Qt::Key_F2, Command5},
+        {Qt::Key_F3, Command4}, {Qt::Key_F4, Command7},
     };
-    addKey(Qt::Key_Left, whenShown(Image2, &conEachType::Image2_Click, this));
-    addKey(Qt::Key_Right, whenShown(Image3, &conEachType::Image3_Click, this));
-    addKey(Qt::Key_F2, whenShown(Command5, &conEachType::Command5_Click, this));
-    addKey(Qt::Key_F3, whenShown(Command4, &conEachType::Command4_Click, this));
-    addKey(Qt::Key_F4, whenShown(Command7, &conEachType::Command7_Click, this));
+    for (const auto &[key, control] : keys)
+        addKey(key, [this, control] { press(control); });
 }
 
 void conEachType::InitData()
@@ -171,8 +163,6 @@ void conEachType::start(TypeRunKind kind)
     Command2->setVisible(t.sectionButtons);
     Command3->setVisible(t.sectionButtons);
     placeButtons();
-    if (t.listening)
-        chinesetext->clear();
     if (t.range)
         title.showRange();
     else
@@ -201,6 +191,27 @@ void conEachType::placeButtons()
     place(Command4);
     place(Command7);
     place(Command6);
+}
+
+void conEachType::press(QWidget *control)
+{
+    if (!control->isVisible())
+        return;
+    if (control == Image2)
+        Image2_Click();
+    else if (control == Image3)
+        Image3_Click();
+    else if (auto *button = qobject_cast<QPushButton *>(control))
+        button->click();
+}
+
+void conEachType::showEvent(QShowEvent *event)
+{
+    // The screen may differ from the one the pictures were drawn for.
+    const qreal dpr = devicePixelRatioF();
+    Image2->setPixmap(arrowPicture(false, dpr));
+    Image3->setPixmap(arrowPicture(true, dpr));
+    ModeControl::showEvent(event);
 }
 
 void conEachType::ShowCurrentWord()

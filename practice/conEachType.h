@@ -56,6 +56,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void start(TypeRunKind kind);
@@ -67,6 +68,8 @@ private:
     // afresh (shuffled where the run shuffles).
     void restartSection();
     void placeButtons();
+    // A key of a control: works like a click while the run shows the control.
+    void press(QWidget *control);
     void speakCurrent();
     void backToAnswer();
 
