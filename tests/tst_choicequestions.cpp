@@ -216,8 +216,11 @@ private slots:
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("count");
-        QTest::addRow("four sections") << 100 << 1 << 4 << 25;
-        QTest::addRow("only the short last section") << 40 << 2 << 2 << 15;
+        // A draw of 25 from 100 words brings other words; the short section
+        // alone has only its 15 words to draw, in another order.
+        QTest::addColumn<bool>("sameWords");
+        QTest::addRow("four sections") << 100 << 1 << 4 << 25 << false;
+        QTest::addRow("only the short last section") << 40 << 2 << 2 << 15 << true;
     }
     void testBuildAsksANewDrawInItsSecondHalf()
     {
@@ -225,6 +228,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(int, count);
+        QFETCH(bool, sameWords);
         TestEnvironment env;
         makeBook(env, bookWords);
         SessionState &s = session();
@@ -246,16 +250,19 @@ private slots:
             QCOMPARE(second.size(), count);
             const QString fault = faultOfBuild(s.ChoiceQuestions, first, second);
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("run %1: ").arg(run) + fault));
-            QSet<QString> seen;
-            for (const WordRecord &w : second) {
-                QVERIFY(bookEnglish.contains(w.English.text()));
-                seen.insert(w.English.text());
+            QSet<QString> firstSet, secondSet;
+            for (int i = 0; i < count; ++i) {
+                QVERIFY(bookEnglish.contains(second[i].English.text()));
+                firstSet.insert(first[i].English.text());
+                secondSet.insert(second[i].English.text());
             }
-            QCOMPARE(seen.size(), count);
-            changed += first != second;
+            QCOMPARE(secondSet.size(), count);
+            if (sameWords)
+                QCOMPARE(secondSet, firstSet);
+            changed += sameWords ? first != second : firstSet != secondSet;
         }
         // Each run draws anew: the chance that 30 draws repeat the first
-        // order every time is nil.
+        // every time is nil.
         QVERIFY(changed > 0);
     }
 
