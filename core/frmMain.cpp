@@ -13,6 +13,7 @@
 #include "platform/mainbas.h"
 #include "platform/modecontrol.h"
 #include "platform/uikit.h"
+#include "practice/conEachOption.h"
 #include "practice/conEachType.h"
 #include "study/conWordsView.h"
 
@@ -128,6 +129,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // conEachDrop1, conDict1.
     conWordsView1 = addMode<conWordsView>("conWordsView1");
     conEachType1 = addMode<conEachType>("conEachType1");
+    conEachOption1 = addMode<conEachOption>("conEachOption1");
     conEachDrop1 = addMode<conEachDrop>("conEachDrop1");
 
     buildMenus();
@@ -204,12 +206,12 @@ void frmMain::buildMenus()
                      [this] { conWordsView1->InitData(); }, C::None, false},
                     {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), conEachType1,
                      [this] { conEachType1->InitData(); }, C::None, false},
-                    {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"),
-                     nullptr /* conEachOption1 InitData */, none, C::AtLeast4, false},
+                    {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"), conEachOption1,
+                     [this] { conEachOption1->InitData(); }, C::AtLeast4, false},
                     {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"), conEachType1,
                      [this] { conEachType1->InitListenData(); }, C::None, false},
-                    {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"),
-                     nullptr /* conEachOption1 InitListenData */, none, C::AtLeast4, false},
+                    {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"), conEachOption1,
+                     [this] { conEachOption1->InitListenData(); }, C::AtLeast4, false},
                 },
                 false);
 
@@ -224,12 +226,12 @@ void frmMain::buildMenus()
                      [this] { conEachDrop1->InitData(); }, C::None, false},
                     {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"), conEachType1,
                      [this] { conEachType1->InitData1(); }, C::None, true},
-                    {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"),
-                     nullptr /* conEachOption1 InitData1 */, none, C::AtLeast4, true},
+                    {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"), conEachOption1,
+                     [this] { conEachOption1->InitData1(); }, C::AtLeast4, true},
                     {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"), conEachType1,
                      [this] { conEachType1->InitListenData1(); }, C::None, true},
-                    {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"),
-                     nullptr /* conEachOption1 InitListenData1 */, none, C::AtLeast4, true},
+                    {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"), conEachOption1,
+                     [this] { conEachOption1->InitListenData1(); }, C::AtLeast4, true},
                 },
                 false);
 
@@ -241,12 +243,12 @@ void frmMain::buildMenus()
                 {
                     {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"), conEachType1,
                      [this] { conEachType1->InitTestData(); }, C::None, false},
-                    {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"),
-                     nullptr /* conEachOption1 InitTestData */, none, C::AtLeast4, false},
+                    {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"), conEachOption1,
+                     [this] { conEachOption1->InitTestData(); }, C::AtLeast4, false},
                     {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"), conEachType1,
                      [this] { conEachType1->InitListenTestData(); }, C::None, false},
-                    {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"),
-                     nullptr /* conEachOption1 InitListenTestData */, none, C::AtLeast4, false},
+                    {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"), conEachOption1,
+                     [this] { conEachOption1->InitListenTestData(); }, C::AtLeast4, false},
                     {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"),
                      nullptr /* conEachEye1 InitTestData */, none, C::Full25, false},
                     {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"),

@@ -15,6 +15,7 @@ class QMenu;
 class QTimer;
 class conWordsView;
 class conEachDrop;
+class conEachOption;
 class conEachType;
 
 // The main window: the menu bar through which everything is reached, the
@@ -60,8 +61,9 @@ public:
     // created by one line of the constructor (addMode) as it is built.
     QVector<ModeControl *> modes;
     conWordsView *conWordsView1 = nullptr;
-    conEachDrop *conEachDrop1 = nullptr;
     conEachType *conEachType1 = nullptr;
+    conEachOption *conEachOption1 = nullptr;
+    conEachDrop *conEachDrop1 = nullptr;
 
     int IntroStep = 0;
     int IntroTarget = 0;

@@ -13,6 +13,7 @@
 #include "games/conEachDrop.h"
 #include "games/frmDropRule.h"
 #include "platform/frmAbout.h"
+#include "practice/conEachOption.h"
 #include "practice/conEachType.h"
 #include "study/conWordsView.h"
 #include "study/frmAddWord.h"
@@ -255,6 +256,61 @@ private slots:
             }
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    // The choice modes on a book of the shipped program: a question with its
+    // marks after a wrong choice, a listening run with the word shown, a
+    // range test; and the longest texts a field holds.
+    void choiceModes()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.first(); // e04, section 12
+        frmMain w;
+        w.show();
+        QTRY_VERIFY(!w.introRunning());
+        conEachOption *m = w.conEachOption1;
+        w.findChild<QAction *>(QStringLiteral("menuEachSelect1"))->trigger();
+        QVERIFY(m->isVisible());
+        look(&w, QStringLiteral("choice-practice"));
+        const int answer = m->run().current().Answer;
+        QTest::mouseClick(m->selectimg[answer % 4], Qt::LeftButton);
+        QVERIFY(m->badimg->isVisible() && m->goodimg->isVisible());
+        look(&w, QStringLiteral("choice-wrong"));
+        for (int p = 1; p <= 25; ++p)
+            QTest::mouseClick(m->selectimg[m->run().current().Answer - 1], Qt::LeftButton);
+        look(&w, QStringLiteral("choice-meaning-prompt"));
+
+        w.findChild<QAction *>(QStringLiteral("menuEachListenSel"))->trigger();
+        QTest::mouseClick(m->Command5, Qt::LeftButton); // 暗示
+        look(&w, QStringLiteral("choice-listening-test"));
+
+        TestRange &range = session().CurrentTestRange;
+        range.BookFile = QStringLiteral("e11.lib");
+        range.FromSection = 3;
+        range.ToSection = 40;
+        w.findChild<QAction *>(QStringLiteral("menuAllSelect"))->trigger();
+        look(&w, QStringLiteral("choice-range-test"));
+
+        // Twenty letters and ten Chinese characters, the most a field holds.
+        QVector<WordRecord> longWords;
+        for (int i = 0; i < 4; ++i)
+            longWords << word(QStringLiteral("interdisciplinarity%1").arg(i), QString(),
+                              QStringLiteral("跨学科研究的性质特") + QStringLiteral("甲乙丙丁").at(i));
+        writeLibrary(env.path(CustomLibraryFileName), QStringLiteral("自定义疑难词库"), longWords,
+                     session().CatalogInfo.ScrambleVariant);
+        QVERIFY(LoadCatalog());
+        w.findChild<QAction *>(QStringLiteral("menuToolsZi"))->trigger();
+        w.findChild<QAction *>(QStringLiteral("menuEachSelect1"))->trigger();
+        QTest::mouseClick(m->selectimg[m->run().current().Answer % 4], Qt::LeftButton);
+        look(&w, QStringLiteral("choice-longest-meanings"));
+        for (int p = 1; p <= 4; ++p)
+            QTest::mouseClick(m->selectimg[m->run().current().Answer - 1], Qt::LeftButton);
+        QTest::mouseClick(m->selectimg[m->run().current().Answer % 4], Qt::LeftButton);
+        look(&w, QStringLiteral("choice-longest-words"));
         QVERIFY(env.messages.shown().isEmpty());
     }
 };
