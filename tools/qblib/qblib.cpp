@@ -1,5 +1,6 @@
 #include "qblib.h"
 
+#include "dictcommand.h"
 #include "wordconvert.h"
 
 #include "data/dictionary.h"
@@ -786,6 +787,9 @@ QString helpText()
                "      列出每本书的词数和有音标的比例。\n"
                "  qblib custom <程序文件夹> [--title 标题]\n"
                "      还没有 e99.lib（或它是空文件）时建立 0 词的自定义疑难词库；已有的不改动。\n"
+               "  qblib dict <程序文件夹>\n"
+               "      按目录和其中的书生成字典 dict.lib（与程序第一次打开字典时生成的完全相同），\n"
+               "      程序随附它时就不必再生成。有书读不出时报告并以非零值退出，不写出文件。\n"
                "  qblib overrides-check <修订表.tsv> [--lists 词表,词表...]\n"
                "      检查修订表的每一行（五列：english、book、chinese、phonetic、reason；释义\n"
                "      最多 20 个 GBK 字节、有汉字、没有机械错误；音标是音标代码；有理由；同一\n"
@@ -1437,6 +1441,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return cmdCustom(rest, out, err);
     if (command == QLatin1String("overrides-check"))
         return cmdOverridesCheck(rest, out, err);
+    if (command == QLatin1String("dict"))
+        return cmdDict(rest, out, err);
     err << QStringLiteral("不认识的命令 %1；qblib --help 列出所有命令").arg(command) << '\n';
     return 2;
 }
