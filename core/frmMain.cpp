@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "core/intro.h"
+#include "data/dictionary.h"
 #include "data/library.h"
 #include "data/words.h"
 #include "dialogs/frmClassSelect.h"
@@ -15,7 +16,9 @@
 #include "platform/uikit.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
+#include "study/conDict.h"
 #include "study/conWordsView.h"
+#include "study/frmGenDict.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -131,6 +134,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     conEachType1 = addMode<conEachType>("conEachType1");
     conEachOption1 = addMode<conEachOption>("conEachOption1");
     conEachDrop1 = addMode<conEachDrop>("conEachDrop1");
+    conDict1 = addMode<conDict>("conDict1");
 
     buildMenus();
     setFixedSize(OuterWidth, OuterHeight);
@@ -541,8 +545,14 @@ void frmMain::menuToolDict_Click()
     StopIntro();
     if (!studentCheck())
         return;
-    // The dictionary, once built, takes it from here: frmGenDict when
-    // dict.lib is missing or out of date, HideAllModes, conDict1 InitData.
+    // The dictionary is made first when it is missing or was made for
+    // another catalogue; the view opens whatever came of that.
+    if (dictionaryOutdated(session().path(DictionaryFileName), session().CatalogInfo.Version)) {
+        frmGenDict dialog(this);
+        uikit::showModal(&dialog);
+    }
+    HideAllModes();
+    showMode(conDict1, [this] { conDict1->InitData(); });
 }
 
 void frmMain::menuHelpHelp_Click()

@@ -14,6 +14,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class conWordsView;
+class conDict;
 class conEachDrop;
 class conEachOption;
 class conEachType;
@@ -64,6 +65,7 @@ public:
     conEachType *conEachType1 = nullptr;
     conEachOption *conEachOption1 = nullptr;
     conEachDrop *conEachDrop1 = nullptr;
+    conDict *conDict1 = nullptr;
 
     int IntroStep = 0;
     int IntroTarget = 0;

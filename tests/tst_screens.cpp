@@ -15,8 +15,10 @@
 #include "platform/frmAbout.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
+#include "study/conDict.h"
 #include "study/conWordsView.h"
 #include "study/frmAddWord.h"
+#include "study/frmGenDict.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QAbstractButton>
@@ -311,6 +313,55 @@ private slots:
             QTest::mouseClick(m->selectimg[m->run().current().Answer - 1], Qt::LeftButton);
         QTest::mouseClick(m->selectimg[m->run().current().Answer % 4], Qt::LeftButton);
         look(&w, QStringLiteral("choice-longest-words"));
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    // The dictionary: the generation dialog at rest and half-way, and the
+    // view with a word found, a word not found and the completion list open.
+    void dictionary()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.first();
+        const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        conDict *v = w.conDict1;
+        w.findChild<QAction *>(QStringLiteral("menuToolDict"))->trigger(); // generation cancelled
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmGenDict")});
+        QVERIFY(v->gendict->isVisible());
+        look(&w, QStringLiteral("dict-none"));
+        {
+            frmGenDict d(&w);
+            look(&d, QStringLiteral("frmGenDict"));
+            QPixmap halfWay;
+            connect(&d, &frmGenDict::progressShown, &d, [&](DictionaryStage stage, int percent) {
+                if (stage == DictionaryStage::Indexing && percent >= 50 && halfWay.isNull())
+                    halfWay = d.grab();
+            });
+            click(&d, QStringLiteral("Command1"));
+            QVERIFY(d.Success);
+            QVERIFY(!halfWay.isNull());
+            if (!dir.isEmpty())
+                QVERIFY(halfWay.save(QDir(dir).filePath(QStringLiteral("frmGenDict-progress.png"))));
+        }
+        w.findChild<QAction *>(QStringLiteral("menuToolDict"))->trigger();
+        QVERIFY(v->isVisible());
+        look(&w, QStringLiteral("dict-ready"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("thought"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QVERIFY(v->Command1->isVisible());
+        look(&w, QStringLiteral("dict-found"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("Thoughtx"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        look(&w, QStringLiteral("dict-notfound"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("pre"));
+        QVERIFY(v->wordlist->isVisible());
+        look(&w, QStringLiteral("dict-completions"));
         QVERIFY(env.messages.shown().isEmpty());
     }
 };

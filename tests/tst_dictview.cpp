@@ -1,0 +1,467 @@
+// The dictionary's windows: the generation dialog with its progress bar, the
+// dictionary view, and the command of the main window that opens them.
+#include "core/frmMain.h"
+#include "core/intro.h"
+#include "data/dictionary.h"
+#include "study/conDict.h"
+#include "study/drawprogress.h"
+#include "study/frmGenDict.h"
+#include "study/phonetic.h"
+#include "tests/testsupport/testsupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+constexpr qint32 Variant = 5;
+
+// Undoes the bar's inverting fill where it covers: each pixel is its own
+// inverse under "not (colour xor pixel)".
+QImage withoutBar(QImage image, int done, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < done; ++x)
+            image.setPixel(x, y, ~(colour ^ image.pixel(x, y)) | 0xff000000);
+    return image;
+}
+
+// The bounding box of the pixels that are not white.
+QRect inked(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != 0xffffff)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Two books and a student. The catalogue's Version is given.
+void prepare(TestEnvironment &env, float version = 2.0f)
+{
+    writeCatalog(env.path(CatalogFileName),
+                 {{QStringLiteral("基础英语"), QStringLiteral("e01.lib"), 6},
+                  {QStringLiteral("高级词汇"), QStringLiteral("e02.lib"), 3}},
+                 Variant, version);
+    writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("基础英语"),
+                 {word(QStringLiteral("apple"), QStringLiteral("'5pl"), QStringLiteral("n. 苹果")),
+                  word(QStringLiteral("Apple"), QStringLiteral("'5pl"), QStringLiteral("苹果公司")),
+                  word(QStringLiteral("apricot"), QStringLiteral("'eiprik6t"), QStringLiteral("n. 杏")),
+                  word(QStringLiteral("pear"), QStringLiteral("p43"), QStringLiteral("n. 梨")),
+                  word(QStringLiteral("gnu"), QString(), QStringLiteral("n. 角马")),
+                  word(QStringLiteral("banana"), QStringLiteral("b3'n1:n3"), QStringLiteral("n. 香蕉"))},
+                 Variant);
+    writeLibrary(env.path(QStringLiteral("e02.lib")), QStringLiteral("高级词汇"),
+                 {word(QStringLiteral("apple"), QStringLiteral("x"), QStringLiteral("别的苹果")),
+                  word(QStringLiteral("zebra"), QStringLiteral("'zebr3"), QStringLiteral("n. 斑马")),
+                  word(QStringLiteral("apply"), QStringLiteral("3'plai"), QStringLiteral("v. 申请"))},
+                 Variant);
+    QVERIFY(LoadCatalog());
+    session().CurrentStudent.Name = QStringLiteral("林晓英");
+    session().CurrentStudent.BookFile = QStringLiteral("e01.lib");
+    session().CurrentStudent.Section = 1;
+}
+
+void makeDictionary(TestEnvironment &env)
+{
+    const SessionState &s = session();
+    QVERIFY(writeDictionary(
+        env.path(DictionaryFileName),
+        buildDictionary(env.folder(), s.CatalogInfo.Version, s.Books.first(s.CatalogInfo.BookCount - 1), Variant)
+            .bytes));
+}
+
+QAction *action(frmMain &w, const QString &name)
+{
+    return w.findChild<QAction *>(name);
+}
+
+// What the view shows: English, the phonetic row as text, Chinese, source.
+QStringList shown(const conDict &v)
+{
+    QString row = v.yinbiaotext0->text();
+    const PhoneticRow &r = v.phoneticRow();
+    for (int n = 1; n <= PhoneticRow::Elements; ++n) {
+        if (r.text(n) && r.text(n)->isVisibleTo(&v))
+            row += r.text(n)->text();
+        if (r.picture(n) && r.picture(n)->isVisibleTo(&v))
+            row += QLatin1Char('#');
+    }
+    return {v.englishtext->text().trimmed(), row, v.chinesetext->text().trimmed(), v.libtext->text().trimmed()};
+}
+
+} // namespace
+
+class tst_dictview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { verifyNoWindowLeftOpen(); }
+
+    // The bar: blue over the part done, white beyond; the percentage centred
+    // in blue, white where the bar covers it.
+    void progressBar_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addRow("0") << 0;
+        QTest::addRow("37") << 37;
+        QTest::addRow("50") << 50;
+        QTest::addRow("100") << 100;
+    }
+    void progressBar()
+    {
+        QFETCH(int, percent);
+        QImage box(270, 24, QImage::Format_RGB32);
+        const QRgb blue = qRgb(0, 0, 255);
+        DrawProgress(&box, percent, QColor(blue), QFont());
+        const int done = 270 * percent / 100;
+        if (done > 0)
+            QCOMPARE(box.pixel(0, 0), blue);
+        if (done < 270)
+            QCOMPARE(box.pixel(269, 23), qRgb(255, 255, 255));
+
+        // Without the bar: only the text, in blue (and its smoothed edges
+        // between blue and white), centred.
+        const QImage text = withoutBar(box, done, blue);
+        int inkPixels = 0;
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x) {
+                const QRgb p = text.pixel(x, y);
+                QVERIFY2(qBlue(p) == 255 && qRed(p) == qGreen(p), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                inkPixels += qRed(p) < 128;
+            }
+        QVERIFY(inkPixels > 20);
+        const QRect ink = inked(text);
+        QVERIFY2(qAbs(ink.center().x() - 135) <= 2, qPrintable(QString::number(ink.center().x())));
+        QVERIFY2(qAbs(ink.center().y() - 12) <= 3, qPrintable(QString::number(ink.center().y())));
+    }
+
+    void dialogAtLoad()
+    {
+        TestEnvironment env;
+        prepare(env);
+        frmGenDict d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("生成字典"));
+        QCOMPARE(d.userinfotext->text(), QStringLiteral("用户姓名:林晓英                 "));
+        QCOMPARE(d.Label1->text(),
+                 QStringLiteral("晓英堂字典仅包含您拥有的晓英堂词库中所有词汇.晓英堂字典生成程序仅在您第一次使用字典时"
+                                "或发现您已经有更新版本词库时自动出现,您只需执行\"生成晓英堂字典\"程序,就会将您目前拥有"
+                                "的晓英堂词汇自动加入字典中,生成程序只需执行一次,以后便可使用字典功能了."));
+        QCOMPARE(d.guagetext->text(), QString());
+        QCOMPARE(d.Command1->text(), QStringLiteral("生成晓英堂字典文件"));
+        QCOMPARE(d.Command2->text(), QStringLiteral("取消"));
+        QCOMPARE(d.bar().size(), d.Picture1->contentsRect().size()); // the inner size of 4050 × 360 twips
+        QCOMPARE(d.bar().pixel(0, 0), qRgb(255, 255, 255));          // at 0 nothing is filled
+        QVERIFY(!d.Success);
+        d.show();
+        click(&d, QStringLiteral("Command2"));
+        QVERIFY(!d.isVisible());
+        QVERIFY(!d.Success);
+        QVERIFY(!QFileInfo::exists(env.path(DictionaryFileName)));
+    }
+
+    // While it works: the stage captions in order, each percentage once,
+    // both buttons disabled; then the file is written and the dialog closed.
+    void generating()
+    {
+        TestEnvironment env;
+        prepare(env, 2.5f);
+        frmGenDict d;
+        d.show();
+        QStringList seen;
+        connect(&d, &frmGenDict::progressShown, &d, [&](DictionaryStage, int percent) {
+            seen.append(QStringLiteral("%1 %2%3%4")
+                            .arg(d.guagetext->text())
+                            .arg(percent)
+                            .arg(d.Command1->isEnabled() ? QStringLiteral(" 1on") : QString(),
+                                 d.Command2->isEnabled() ? QStringLiteral(" 2on") : QString()));
+        });
+        click(&d, QStringLiteral("Command1"));
+        QCOMPARE(seen, (QStringList{
+                           QStringLiteral("载入词库文件...... 0"),
+                           QStringLiteral("生成字典索引表 11"),
+                           QStringLiteral("生成字典索引表 22"),
+                           QStringLiteral("生成字典索引表 33"),
+                           QStringLiteral("生成字典索引表 44"),
+                           QStringLiteral("生成字典索引表 55"),
+                           QStringLiteral("生成字典索引表 66"),
+                           QStringLiteral("生成字典索引表 77"),
+                           QStringLiteral("生成字典索引表 88"),
+                           QStringLiteral("生成字典索引表 100"),
+                           QStringLiteral(" 0"),
+                           QStringLiteral("生成字典文件 12"),
+                           QStringLiteral("生成字典文件 25"),
+                           QStringLiteral("生成字典文件 37"),
+                           QStringLiteral("生成字典文件 50"),
+                           QStringLiteral("生成字典文件 62"),
+                           QStringLiteral("生成字典文件 75"),
+                           QStringLiteral("生成字典文件 87"),
+                           QStringLiteral("生成字典文件 100"),
+                       }));
+        QVERIFY(!d.isVisible());
+        QVERIFY(d.Success);
+        DictionaryIndex index;
+        QVERIFY(index.read(env.path(DictionaryFileName)));
+        QCOMPARE(index.size(), 8);
+        QCOMPARE(index.header().Version, 2.5f);
+        // apple from the first book, not the second.
+        QCOMPARE(index.entry(index.find(QStringLiteral("apple"))).File.rtrimmed(), QStringLiteral("e01.lib"));
+    }
+
+    // A write that fails says why and keeps the old dictionary; the dialog
+    // stays, to try again or cancel.
+    void failedWrite()
+    {
+        TestEnvironment env;
+        prepare(env);
+        QVERIFY(writeFileAtomically(env.path(DictionaryFileName), QByteArray(68, 'x')));
+        frmGenDict d;
+        d.show();
+        {
+            PermissionsEnforced ordinaryUser;
+            ReadOnlyPath locked(env.folder());
+            QVERIFY(!canCreateFileIn(env.folder()));
+            click(&d, QStringLiteral("Command1"));
+        }
+        QCOMPARE(env.messages.texts().size(), 1);
+        QVERIFY2(env.messages.texts().first().contains(QStringLiteral("无法保存字典文件 dict.lib")),
+                 qPrintable(env.messages.texts().first()));
+        QVERIFY(env.messages.texts().first().contains(QStringLiteral("字典没有生成")));
+        QCOMPARE(env.messages.shown().first().icon, MessageBoxRequest::Icon::Critical);
+        QCOMPARE(fileBytes(env.path(DictionaryFileName)), QByteArray(68, 'x'));
+        QVERIFY(d.isVisible());
+        QVERIFY(!d.Success);
+        QVERIFY(d.Command1->isEnabled() && d.Command2->isEnabled());
+        QCOMPARE(d.guagetext->text(), QString());
+        click(&d, QStringLiteral("Command2"));
+        QVERIFY(!d.isVisible());
+    }
+
+    // The main window's command: the dialog first when dict.lib is missing or
+    // was made for another Version, then the view in every case.
+    void commandOffersGenerationWhenNeeded()
+    {
+        TestEnvironment env;
+        prepare(env);
+        frmMain w;
+        w.show();
+        env.dialogs.then([](QDialog *d) { click(d, QStringLiteral("Command1")); });
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmGenDict")});
+        QVERIFY(w.conDict1->isVisible());
+        QCOMPARE(w.conDict1->geometry(), QRect(0, 0, 545, 400));
+        QVERIFY(!w.Picture1->isVisible());
+        QCOMPARE(w.conDict1->titletext[0]->text().trimmed(), QStringLiteral("晓英堂词汇字典"));
+        QCOMPARE(w.conDict1->titletext[1]->text(), QStringLiteral("共计词汇8词"));
+        QCOMPARE(env.sound.names().last(), QStringLiteral("snone.lib"));
+        QCOMPARE(env.sound.played.last().second, 0);
+
+        // Up to date: straight to the view.
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        QCOMPARE(env.dialogs.seen.size(), 1);
+        QVERIFY(w.conDict1->isVisible());
+
+        // A new catalogue Version: the dialog again, whatever comes of it.
+        writeCatalog(env.path(CatalogFileName),
+                     {{QStringLiteral("基础英语"), QStringLiteral("e01.lib"), 6},
+                      {QStringLiteral("高级词汇"), QStringLiteral("e02.lib"), 3}},
+                     Variant, 2.1f);
+        QVERIFY(LoadCatalog());
+        action(w, QStringLiteral("menuToolDict"))->trigger(); // cancelled by the driver
+        QCOMPARE(env.dialogs.seen.size(), 2);
+        QVERIFY(w.conDict1->isVisible());
+        QVERIFY(w.conDict1->searchtext->isEnabled()); // the old dictionary still serves
+    }
+
+    // Cancelled on first use: the view says there is no dictionary and
+    // offers to make one.
+    void viewWithoutADictionary()
+    {
+        TestEnvironment env;
+        prepare(env);
+        frmMain w;
+        w.show();
+        action(w, QStringLiteral("menuToolDict"))->trigger(); // cancelled by the driver
+        conDict *v = w.conDict1;
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->chinesetext->text(), QStringLiteral("还没有字典：字典文件 dict.lib 尚未生成。"));
+        QVERIFY(v->gendict->isVisible());
+        QVERIFY(!v->searchtext->isEnabled());
+        QCOMPARE(v->titletext[1]->text(), QStringLiteral("共计词汇0词"));
+
+        env.dialogs.then([](QDialog *d) { click(d, QStringLiteral("Command1")); });
+        click(v, QStringLiteral("gendict"));
+        QCOMPARE(env.dialogs.seen, (QStringList{QStringLiteral("frmGenDict"), QStringLiteral("frmGenDict")}));
+        QVERIFY(!v->gendict->isVisible());
+        QVERIFY(v->searchtext->isEnabled());
+        QCOMPARE(v->chinesetext->text(), QString());
+        QCOMPARE(v->titletext[1]->text(), QStringLiteral("共计词汇8词"));
+
+        // An empty dictionary (no word at all) says so too.
+        QVERIFY(writeDictionary(env.path(DictionaryFileName), buildDictionary(env.folder(), 2.0f, {}, Variant).bytes));
+        v->DisableData();
+        v->InitData();
+        QVERIFY(v->chinesetext->text().startsWith(QStringLiteral("字典中还没有词")));
+        QVERIFY(v->gendict->isVisible());
+    }
+
+    // Lookups as the user types them: Enter looks up the exact 20-character
+    // field; the box is emptied and keeps the focus.
+    void lookups_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("view");
+        QTest::addColumn<QStringList>("spoken");
+        const QString notFound = QStringLiteral("对不起,本字典中没有找到这个单词!");
+        const QString book1 = QStringLiteral("本词出自:基础英语");
+        QTest::addRow("found") << QStringLiteral("apple")
+                               << QStringList{QStringLiteral("apple"), QStringLiteral("['#pl]"),
+                                              QStringLiteral("n. 苹果"), book1}
+                               << QStringList{QStringLiteral("apple")};
+        QTest::addRow("capitalised") << QStringLiteral("Apple")
+                                     << QStringList{QStringLiteral("Apple"), QStringLiteral("['#pl]"),
+                                                    QStringLiteral("苹果公司"), book1}
+                                     << QStringList{QStringLiteral("Apple")};
+        QTest::addRow("from the second book")
+            << QStringLiteral("zebra")
+            << QStringList{QStringLiteral("zebra"), QStringLiteral("['zebr#]"), QStringLiteral("n. 斑马"),
+                           QStringLiteral("本词出自:高级词汇")}
+            << QStringList{QStringLiteral("zebra")};
+        QTest::addRow("no transcription: no brackets")
+            << QStringLiteral("gnu") << QStringList{QStringLiteral("gnu"), QString(), QStringLiteral("n. 角马"), book1}
+            << QStringList{QStringLiteral("gnu")};
+        QTest::addRow("trailing blanks") << QStringLiteral("pear  ")
+                                         << QStringList{QStringLiteral("pear"), QStringLiteral("[p##]"),
+                                                        QStringLiteral("n. 梨"), book1}
+                                         << QStringList{QStringLiteral("pear")};
+        QTest::addRow("other case") << QStringLiteral("APPLE") << QStringList{QString(), QString(), notFound, QString()}
+                                    << QStringList{};
+        QTest::addRow("leading blank") << QStringLiteral(" apple")
+                                       << QStringList{QString(), QString(), notFound, QString()} << QStringList{};
+        QTest::addRow("empty") << QString() << QStringList{QString(), QString(), notFound, QString()} << QStringList{};
+        QTest::addRow("longer than 20") << QStringLiteral("bananabananabananabanana")
+                                        << QStringList{QString(), QString(), notFound, QString()} << QStringList{};
+    }
+    void lookups()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, view);
+        QFETCH(QStringList, spoken);
+        TestEnvironment env;
+        prepare(env);
+        makeDictionary(env);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        conDict *v = w.conDict1;
+        QCOMPARE(QApplication::focusWidget(), v->searchtext);
+        // A found word first, so that a failure is seen to clear it.
+        type(v, QStringLiteral("searchtext"), QStringLiteral("banana"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        env.speech.spoken.clear();
+
+        v->searchtext->setText(typed); // as typed: blanks and all
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(shown(*v), view);
+        QCOMPARE(env.speech.spoken, spoken);
+        QCOMPARE(v->Command1->isVisible(), !spoken.isEmpty());
+        QCOMPARE(v->searchtext->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), v->searchtext);
+        if (!spoken.isEmpty()) {
+            click(v, QStringLiteral("Command1")); // 读词
+            QCOMPARE(env.speech.spoken, spoken + spoken);
+            QCOMPARE(QApplication::focusWidget(), v->searchtext);
+        }
+    }
+
+    // Everything by keyboard: the box has the focus, Tab reaches 读词, Space
+    // on it reads the word again; without a dictionary the focus is on
+    // 生成字典..., and Space on it makes one.
+    void keyboardOnly()
+    {
+        TestEnvironment env;
+        prepare(env);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        action(w, QStringLiteral("menuToolDict"))->trigger(); // generation cancelled
+        conDict *v = w.conDict1;
+        // The window manager gives the window back its activation when the
+        // dialog closes; the offscreen platform has none.
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), v->gendict);
+        env.dialogs.then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Return); }); // Enter generates
+        QTest::keyClick(v->gendict, Qt::Key_Space);
+        QVERIFY(QFileInfo::exists(env.path(DictionaryFileName)));
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), v->searchtext);
+
+        QTest::keyClicks(v->searchtext, QStringLiteral("pear"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(tabChain(v->searchtext), (QStringList{QStringLiteral("searchtext"), QStringLiteral("Command1")}));
+        v->searchtext->setFocus();
+        QTest::keyClick(v->searchtext, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), v->Command1);
+        QTest::keyClick(v->Command1, Qt::Key_Space);
+        QCOMPARE(env.speech.spoken, (QStringList{QStringLiteral("pear"), QStringLiteral("pear")}));
+        QCOMPARE(QApplication::focusWidget(), v->searchtext);
+    }
+
+    // The completion list: up to ten words that begin with what is typed,
+    // letter case ignored; ↓ and Enter, or a click, look the chosen one up.
+    void completions()
+    {
+        TestEnvironment env;
+        prepare(env);
+        makeDictionary(env);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        conDict *v = w.conDict1;
+        QVERIFY(!v->wordlist->isVisible());
+        type(v, QStringLiteral("searchtext"), QStringLiteral("AP"));
+        QVERIFY(v->wordlist->isVisible());
+        QCOMPARE(lines(v, QStringLiteral("wordlist")),
+                 (QStringList{QStringLiteral("Apple"), QStringLiteral("apple"), QStringLiteral("apply"),
+                              QStringLiteral("apricot")}));
+        // Keyboard: ↓ into the list, ↓ to the second line, Enter.
+        QTest::keyClick(v->searchtext, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), v->wordlist);
+        QTest::keyClick(v->wordlist, Qt::Key_Down);
+        QTest::keyClick(v->wordlist, Qt::Key_Return);
+        QCOMPARE(shown(*v).at(2), QStringLiteral("n. 苹果"));
+        QVERIFY(!v->wordlist->isVisible());
+        QCOMPARE(v->searchtext->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), v->searchtext);
+
+        // Typing in the list goes on in the box; a click chooses.
+        type(v, QStringLiteral("searchtext"), QStringLiteral("a"));
+        QTest::keyClick(v->searchtext, Qt::Key_Down);
+        QTest::keyClicks(v->wordlist, QStringLiteral("pr"));
+        QCOMPARE(v->searchtext->text(), QStringLiteral("apr"));
+        QCOMPARE(lines(v, QStringLiteral("wordlist")), QStringList{QStringLiteral("apricot")});
+        clickLine(v, QStringLiteral("wordlist"), 0);
+        QCOMPARE(shown(*v).first(), QStringLiteral("apricot"));
+        QCOMPARE(env.speech.spoken.last(), QStringLiteral("apricot"));
+
+        // Enter on the typed text is the exact lookup; Esc closes the list.
+        type(v, QStringLiteral("searchtext"), QStringLiteral("appl"));
+        QVERIFY(v->wordlist->isVisible());
+        QTest::keyClick(v->searchtext, Qt::Key_Escape);
+        QVERIFY(!v->wordlist->isVisible());
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(shown(*v).at(2), QStringLiteral("对不起,本字典中没有找到这个单词!"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("q"));
+        QVERIFY(!v->wordlist->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_dictview)
+#include "tst_dictview.moc"
