@@ -114,8 +114,10 @@ conEachType::conEachType(QWidget *parent)
         {Qt::Key_Left, Image2}, {Qt::Key_Right, Image3}, {Qt::Key_F2, Command5},
         {Qt::Key_F3, Command4}, {Qt::Key_F4, Command7},
     };
-    for (const auto &[key, control] : keys)
+    for (const auto &[key, widget] : keys) {
+        QWidget *control = widget; // a lambda cannot capture a structured binding in every compiler
         addKey(key, [this, control] { press(control); });
+    }
 }
 
 void conEachType::InitData()
