@@ -1,7 +1,9 @@
 // The eye and memory challenges as the user sees them. With
 // QB_SCREENSHOT_DIR=<folder> the card pictures are saved there as well:
 //   QB_SCREENSHOT_DIR=shots build/tests/tst_games
+#include "games/cardlabel.h"
 #include "games/cardpictures.h"
+#include "platform/appearance.h"
 
 #include <QtTest>
 
@@ -28,6 +30,8 @@ class tst_games : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { RegisterFontSubstitutions(); }
+
     void cardPictures_data()
     {
         using L = cardpictures::Look;
@@ -75,6 +79,53 @@ private slots:
         const QList<QPoint> frame{{w / 2, 1}, {1, h / 2}, {w - 2, h / 2}, {w / 2, h - 2}};
         for (const QPoint &pt : frame)
             QCOMPARE(pixel(image, pt.x(), pt.y()) == cardpictures::frameRed, picked);
+    }
+
+    // A text is set on one line if it can, else on two at the largest size
+    // that fits, and cut with "…" only when even the smallest is too large.
+    void cardTextFits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("whole");
+        const QSize eye(95, 30), memory(90, 43);
+        QTest::addRow("short word") << "cat" << eye << 1 << true;
+        QTest::addRow("stored with its blanks") << "n. 猫                " << eye << 1 << true;
+        QTest::addRow("two meanings") << "n. 医生；博士 v. 修理" << eye << 2 << true;
+        QTest::addRow("ten characters") << "中华人民共和国的首都" << eye << 2 << true;
+        QTest::addRow("fourteen letters") << "responsibility" << eye << 1 << true;
+        QTest::addRow("twenty letters, split inside") << "internationalization" << eye << 2 << true;
+        QTest::addRow("two meanings, memory card") << "n. 医生；博士 v. 修理" << memory << 2 << true;
+        QTest::addRow("far too long") << QString(40, QChar(0x5b57)) << eye << 2 << false;
+        QTest::addRow("far too long, low box") << QString(40, QChar(0x5b57)) << QSize(95, 12) << 1 << false;
+    }
+    void cardTextFits()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSize, box);
+        QFETCH(int, lines);
+        QFETCH(bool, whole);
+        QFont base(QStringLiteral("宋体"));
+        base.setPointSize(10);
+        const FittedText ft = fitCardText(text, base, box, CardLabel::MinPointSize);
+        QCOMPARE(ft.lines.size(), lines);
+        QCOMPARE(ft.whole, whole);
+        QVERIFY(ft.font.pointSizeF() <= 10 && ft.font.pointSizeF() >= CardLabel::MinPointSize);
+        const QFontMetrics fm(ft.font);
+        for (const QString &line : ft.lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= box.width(), qPrintable(line));
+        QVERIFY(lineStep(ft.font) * lines <= box.height());
+        QString joined = ft.lines.join(QString());
+        if (whole) {
+            QCOMPARE(joined.remove(QLatin1Char(' ')), text.trimmed().remove(QLatin1Char(' ')));
+            if (lines == 1) // one line only where the full size does not fit
+                QCOMPARE(ft.font.pointSizeF() < 10,
+                         fm.horizontalAdvance(text.trimmed()) > 0 &&
+                             QFontMetrics(base).horizontalAdvance(text.trimmed()) > box.width());
+        } else {
+            QVERIFY(ft.lines.last().endsWith(QChar(0x2026)));
+        }
     }
 };
 

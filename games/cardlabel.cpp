@@ -1,0 +1,131 @@
+#include "cardlabel.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <cmath>
+
+namespace {
+
+// The lines of text broken to width: where a line may break (between words,
+// between Chinese characters), or, with anywhere, also inside a word that is
+// too long for a line alone.
+QStringList breakLines(const QString &text, const QFont &font, int width, bool anywhere, QList<int> *starts = nullptr)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        if (starts)
+            *starts << line.textStart();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+bool fitsWidth(const QStringList &lines, const QFontMetrics &fm, int width)
+{
+    for (const QString &line : lines)
+        if (fm.horizontalAdvance(line) > width)
+            return false;
+    return true;
+}
+
+qreal pointSizeOf(const QFont &font)
+{
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF();
+    return QFontInfo(font).pixelSize() * 72.0 / 96.0;
+}
+
+} // namespace
+
+int lineStep(const QFont &font)
+{
+    return int(std::ceil(QFontInfo(font).pixelSize() * 1.2));
+}
+
+FittedText fitCardText(const QString &text, const QFont &font, QSize box, qreal minPointSize)
+{
+    const QString t = text.trimmed();
+    QFont f = font;
+    const qreal largest = pointSizeOf(font);
+    const qreal smallest = qMin(minPointSize, largest);
+    // A word is split inside only when no size fits it otherwise.
+    for (const bool anywhere : {false, true}) {
+        for (qreal pt = largest; pt >= smallest - 0.01; pt -= 0.5) {
+            f.setPointSizeF(pt);
+            const QFontMetrics fm(f);
+            if (fm.horizontalAdvance(t) <= box.width())
+                return {f, {t}, true};
+            if (box.height() >= 2 * lineStep(f)) {
+                const QStringList lines = breakLines(t, f, box.width(), anywhere);
+                if (lines.size() <= 2 && fitsWidth(lines, fm, box.width()))
+                    return {f, lines, true};
+            }
+        }
+    }
+    // Too long even at the smallest size: the second line (or the only one,
+    // on a low box) ends in "…".
+    f.setPointSizeF(smallest);
+    const QFontMetrics fm(f);
+    QList<int> starts;
+    const QStringList lines = breakLines(t, f, box.width(), true, &starts);
+    if (box.height() < 2 * lineStep(f) || lines.size() < 2)
+        return {f, {fm.elidedText(t, Qt::ElideRight, box.width())}, false};
+    return {f, {lines[0], fm.elidedText(t.mid(starts[1]).trimmed(), Qt::ElideRight, box.width())}, false};
+}
+
+CardLabel::CardLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+FittedText CardLabel::fitted() const
+{
+    const QRect box = contentsRect();
+    const QString key =
+        QStringLiteral("%1\n%2x%3\n%4").arg(text()).arg(box.width()).arg(box.height()).arg(font().key());
+    if (key != m_fittedFor) {
+        m_fitted = fitCardText(text(), font(), box.size(), MinPointSize);
+        m_fittedFor = key;
+    }
+    return m_fitted;
+}
+
+bool CardLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The whole text, where the card shows it cut.
+        if (!fitted().whole)
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void CardLabel::paintEvent(QPaintEvent *)
+{
+    const FittedText ft = fitted();
+    QPainter p(this);
+    p.setFont(ft.font);
+    p.setPen(palette().color(foregroundRole()));
+    const QRect box = contentsRect();
+    const int step = lineStep(ft.font);
+    int top = box.top() + (box.height() - step * int(ft.lines.size())) / 2;
+    for (const QString &line : ft.lines) {
+        p.drawText(QRect(box.left(), top, box.width(), step), Qt::AlignCenter | Qt::TextSingleLine, line);
+        top += step;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QStringList>
+
+// The text on a card of the pair games. A card is small and a meaning may be
+// twenty bytes long ("n. 医生；博士 v. 修理"), so the text is set to fit: on
+// one line at the label's font size if it can, else on two lines (broken
+// between words, or between Chinese characters), at the largest size down to
+// a floor at which it fits; only a text too long even then has its second
+// line cut with "…", and the label then shows the whole text as its tooltip.
+// Lines are set closer than the font's own line height (the CJK faces leave
+// much room above and below), so that two lines fit on a card.
+struct FittedText
+{
+    QFont font;
+    QStringList lines; // one or two
+    bool whole = true; // false: the last line is cut
+};
+
+// Fits text (its leading and trailing blanks dropped) into a box of width ×
+// height pixels, starting from font and going down in half points to
+// minPointSize. Lines are drawn lineStep(font) apart.
+FittedText fitCardText(const QString &text, const QFont &font, QSize box, qreal minPointSize);
+int lineStep(const QFont &font);
+
+// A label that draws its text fitted and centred, in plain text. text() stays
+// the whole text.
+class CardLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit CardLabel(QWidget *parent = nullptr);
+
+    // The text as fitted for the label's present size and font.
+    FittedText fitted() const;
+
+    static constexpr qreal MinPointSize = 7.5;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    mutable FittedText m_fitted;
+    mutable QString m_fittedFor; // the text, size and font m_fitted was made for
+};
