@@ -1,7 +1,7 @@
 // The eye and memory challenges as the user sees them. With
 // QB_SCREENSHOT_DIR=<folder> the card pictures are saved there as well:
 //   QB_SCREENSHOT_DIR=shots build/tests/tst_games
-#include "games/cardlabel.h"
+#include "games/cards.h"
 #include "games/cardpictures.h"
 #include "platform/appearance.h"
 

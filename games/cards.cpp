@@ -1,8 +1,9 @@
-#include "cardlabel.h"
+#include "cards.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
@@ -85,9 +86,72 @@ FittedText fitCardText(const QString &text, const QFont &font, QSize box, qreal 
     return {f, {lines[0], fm.elidedText(t.mid(starts[1]).trimmed(), Qt::ElideRight, box.width())}, false};
 }
 
+namespace {
+
+// A click as the user means it: the left button pressed and let go on the
+// same widget.
+bool pressStarts(QMouseEvent *event)
+{
+    return event->button() == Qt::LeftButton;
+}
+bool releaseClicks(QWidget *w, QMouseEvent *event, bool *pressed)
+{
+    const bool was = std::exchange(*pressed, false);
+    return was && event->button() == Qt::LeftButton && w->rect().contains(event->position().toPoint());
+}
+
+} // namespace
+
+CardPicture::CardPicture(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void CardPicture::setLook(cardpictures::Look look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
+    m_image = {};
+    update();
+}
+
+void CardPicture::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_image.isNull() || m_image.devicePixelRatio() != ratio || m_image.deviceIndependentSize() != QSizeF(size()))
+        m_image = cardpictures::draw(m_look, size(), ratio);
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_image);
+}
+
+void CardPicture::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = pressStarts(event);
+}
+
+void CardPicture::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (releaseClicks(this, event, &m_pressed))
+        emit clicked();
+}
+
 CardLabel::CardLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void CardLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = pressStarts(event);
+}
+
+void CardLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (releaseClicks(this, event, &m_pressed))
+        emit clicked();
 }
 
 FittedText CardLabel::fitted() const

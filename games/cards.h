@@ -1,8 +1,38 @@
 #pragma once
 
+#include "cardpictures.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QStringList>
+
+// The two widgets of a cell of the pair games: the card picture and the text
+// lying on it. Both take a click with the left button (press and release on
+// the widget) and show the hand pointer.
+
+// A card: one of the drawn looks, painted for the screen it is on.
+class CardPicture : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CardPicture(QWidget *parent = nullptr);
+
+    void setLook(cardpictures::Look look);
+    cardpictures::Look look() const { return m_look; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    cardpictures::Look m_look = cardpictures::Look::RuledCard;
+    QImage m_image; // the look drawn at the last paint's size and ratio
+    bool m_pressed = false;
+};
 
 // The text on a card of the pair games. A card is small and a meaning may be
 // twenty bytes long ("n. 医生；博士 v. 修理"), so the text is set to fit: on
@@ -38,11 +68,17 @@ public:
 
     static constexpr qreal MinPointSize = 7.5;
 
+signals:
+    void clicked();
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    bool m_pressed = false;
     mutable FittedText m_fitted;
     mutable QString m_fittedFor; // the text, size and font m_fitted was made for
 };
