@@ -9,6 +9,8 @@
 #include "dialogs/frmLogin.h"
 #include "dialogs/frmTestSelect.h"
 #include "games/conEachDrop.h"
+#include "games/conEachEye.h"
+#include "games/conEachMemory.h"
 #include "platform/frmAbout.h"
 #include "platform/help.h"
 #include "platform/mainbas.h"
@@ -133,6 +135,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     conWordsView1 = addMode<conWordsView>("conWordsView1");
     conEachType1 = addMode<conEachType>("conEachType1");
     conEachOption1 = addMode<conEachOption>("conEachOption1");
+    conEachMemory1 = addMode<conEachMemory>("conEachMemory1");
+    conEachEye1 = addMode<conEachEye>("conEachEye1");
     conEachDrop1 = addMode<conEachDrop>("conEachDrop1");
     conDict1 = addMode<conDict>("conDict1");
 
@@ -222,10 +226,10 @@ void frmMain::buildMenus()
     QMenu *menuTest = menu("menuTest", QStringLiteral("单元测试  "));
     addCommands(menuTest,
                 {
-                    {&frmMain::menuEachEye, "menuEachEye", QStringLiteral("挑战眼力测试"),
-                     nullptr /* conEachEye1 InitData */, none, C::Full25, false},
-                    {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"),
-                     nullptr /* conEachMemory1 InitData */, none, C::AtLeast15, false},
+                    {&frmMain::menuEachEye, "menuEachEye", QStringLiteral("挑战眼力测试"), conEachEye1,
+                     [this] { conEachEye1->InitData(); }, C::Full25, false},
+                    {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"), conEachMemory1,
+                     [this] { conEachMemory1->InitData(); }, C::AtLeast15, false},
                     {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"), conEachDrop1,
                      [this] { conEachDrop1->InitData(); }, C::None, false},
                     {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"), conEachType1,
@@ -253,10 +257,10 @@ void frmMain::buildMenus()
                      [this] { conEachType1->InitListenTestData(); }, C::None, false},
                     {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"), conEachOption1,
                      [this] { conEachOption1->InitListenTestData(); }, C::AtLeast4, false},
-                    {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"),
-                     nullptr /* conEachEye1 InitTestData */, none, C::Full25, false},
-                    {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"),
-                     nullptr /* conEachMemory1 InitTestData */, none, C::AtLeast15, false},
+                    {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"), conEachEye1,
+                     [this] { conEachEye1->InitTestData(); }, C::Full25, false},
+                    {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"), conEachMemory1,
+                     [this] { conEachMemory1->InitTestData(); }, C::AtLeast15, false},
                     {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"), conEachDrop1,
                      [this] { conEachDrop1->InitTestData(); }, C::None, false},
                 },

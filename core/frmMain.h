@@ -16,6 +16,8 @@ class QTimer;
 class conWordsView;
 class conDict;
 class conEachDrop;
+class conEachEye;
+class conEachMemory;
 class conEachOption;
 class conEachType;
 
@@ -64,6 +66,8 @@ public:
     conWordsView *conWordsView1 = nullptr;
     conEachType *conEachType1 = nullptr;
     conEachOption *conEachOption1 = nullptr;
+    conEachMemory *conEachMemory1 = nullptr;
+    conEachEye *conEachEye1 = nullptr;
     conEachDrop *conEachDrop1 = nullptr;
     conDict *conDict1 = nullptr;
 

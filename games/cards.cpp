@@ -5,21 +5,22 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-// The lines of text broken to width: where a line may break (between words,
-// between Chinese characters), or, with anywhere, also inside a word that is
-// too long for a line alone.
-QStringList breakLines(const QString &text, const QFont &font, int width, bool anywhere, QList<int> *starts = nullptr)
+// The lines of text broken to width where lines may break, and inside a word
+// too long for a line alone; where each line starts.
+QStringList breakLines(const QString &text, const QFont &font, int width, QList<int> *starts)
 {
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     QStringList lines;
     layout.beginLayout();
@@ -33,12 +34,46 @@ QStringList breakLines(const QString &text, const QFont &font, int width, bool a
     return lines;
 }
 
-bool fitsWidth(const QStringList &lines, const QFontMetrics &fm, int width)
+// Where a text may break into two lines, from the most natural to the least.
+enum class Breaks {
+    Pauses,   // between parts of speech or words, or after a comma or semicolon
+    Lines,    // also between any two Chinese characters
+    Anywhere, // also inside an English word
+};
+
+// The best break of text into two lines no wider than width, or nothing. Of
+// the breaks allowed, one between parts of speech ("n. 医生；博士" / "v. 修理")
+// is preferred to one after a punctuation mark ("n. 痛苦，" / "感伤，悲怅"); a
+// part-of-speech mark stays with its meaning; then the shorter the longer
+// line, the better.
+QStringList twoLines(const QString &text, const QFontMetrics &fm, int width, Breaks allowed)
 {
-    for (const QString &line : lines)
-        if (fm.horizontalAdvance(line) > width)
-            return false;
-    return true;
+    QTextBoundaryFinder finder(allowed == Breaks::Anywhere ? QTextBoundaryFinder::Grapheme : QTextBoundaryFinder::Line,
+                               text);
+    QStringList best;
+    int bestCost = std::numeric_limits<int>::max();
+    for (qsizetype p = finder.toNextBoundary(); p > 0 && p < text.size(); p = finder.toNextBoundary()) {
+        const QString first = text.left(p).trimmed(), second = text.mid(p).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const QChar before = text.at(p - 1);
+        const bool pause = before.isSpace() || before.isPunct();
+        if (allowed == Breaks::Pauses && !pause)
+            continue;
+        const int longer = qMax(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
+        if (longer > width)
+            continue;
+        int penalty = 0;
+        if (first.endsWith(QLatin1Char('.')) || !pause)
+            penalty = width;
+        else if (!before.isSpace())
+            penalty = width / 5;
+        if (longer + penalty < bestCost) {
+            bestCost = longer + penalty;
+            best = {first, second};
+        }
+    }
+    return best;
 }
 
 qreal pointSizeOf(const QFont &font)
@@ -61,16 +96,19 @@ FittedText fitCardText(const QString &text, const QFont &font, QSize box, qreal 
     QFont f = font;
     const qreal largest = pointSizeOf(font);
     const qreal smallest = qMin(minPointSize, largest);
-    // A word is split inside only when no size fits it otherwise.
-    for (const bool anywhere : {false, true}) {
-        for (qreal pt = largest; pt >= smallest - 0.01; pt -= 0.5) {
+    // Natural breaks are worth a little shrinking (down to PausesFloor); a
+    // break between two Chinese characters comes next, and a word is split
+    // inside only when no size fits it otherwise.
+    constexpr qreal PausesFloor = 8.5;
+    for (const Breaks allowed : {Breaks::Pauses, Breaks::Lines, Breaks::Anywhere}) {
+        const qreal floor = allowed == Breaks::Pauses ? qMax(smallest, qMin(PausesFloor, largest)) : smallest;
+        for (qreal pt = largest; pt >= floor - 0.01; pt -= 0.5) {
             f.setPointSizeF(pt);
             const QFontMetrics fm(f);
             if (fm.horizontalAdvance(t) <= box.width())
                 return {f, {t}, true};
             if (box.height() >= 2 * lineStep(f)) {
-                const QStringList lines = breakLines(t, f, box.width(), anywhere);
-                if (lines.size() <= 2 && fitsWidth(lines, fm, box.width()))
+                if (const QStringList lines = twoLines(t, fm, box.width(), allowed); !lines.isEmpty())
                     return {f, lines, true};
             }
         }
@@ -80,7 +118,7 @@ FittedText fitCardText(const QString &text, const QFont &font, QSize box, qreal 
     f.setPointSizeF(smallest);
     const QFontMetrics fm(f);
     QList<int> starts;
-    const QStringList lines = breakLines(t, f, box.width(), true, &starts);
+    const QStringList lines = breakLines(t, f, box.width(), &starts);
     if (box.height() < 2 * lineStep(f) || lines.size() < 2)
         return {f, {fm.elidedText(t, Qt::ElideRight, box.width())}, false};
     return {f, {lines[0], fm.elidedText(t.mid(starts[1]).trimmed(), Qt::ElideRight, box.width())}, false};

@@ -2,29 +2,13 @@
 // cells, the clicks made while a pair is held, and the keyboard moves.
 #include "data/random.h"
 #include "games/pairgame.h"
+#include "tests/testsupport/testsupport.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CellMove)
 
 namespace {
-
-WordRecord word(const QString &english, const QString &chinese)
-{
-    WordRecord w;
-    w.English = english;
-    w.Chinese = chinese;
-    return w;
-}
-
-// Words w1 … wN with the meanings 义1 … 义N.
-QVector<WordRecord> words(int n)
-{
-    QVector<WordRecord> out;
-    for (int i = 1; i <= n; ++i)
-        out.append(word(QStringLiteral("w%1").arg(i), QStringLiteral("义%1").arg(i)));
-    return out;
-}
 
 // Draws that make RandomBetween(1, n) give each of values in turn.
 void feedDraws(const QList<int> &values, int n)
@@ -91,7 +75,7 @@ private slots:
     void dealSwapsInOrder()
     {
         feedDraws({2, 4, 1, 3}, 4);
-        const QVector<PairCard> cards = dealPairCards(words(2), 2);
+        const QVector<PairCard> cards = dealPairCards(numberedWords(2), 2);
         // [义1 义2 w1 w2] → n=1,m=2 → [义2 义1 w1 w2] → n=2,m=4 → [义2 w2 w1 义1]
         // → n=3,m=1 → [w1 w2 义2 义1] → n=4,m=3 → [w1 w2 义1 义2]
         QCOMPARE(cards.size(), 4);
@@ -115,7 +99,7 @@ private slots:
     {
         QFETCH(int, wordCount);
         QFETCH(int, pairs);
-        const QVector<WordRecord> list = words(wordCount);
+        const QVector<WordRecord> list = numberedWords(wordCount);
         QSet<QList<int>> orders;
         for (int seed = 1; seed <= 50; ++seed) {
             seedRandom(seed);
@@ -159,7 +143,7 @@ private slots:
         PairGame::Effects fx;
         fx.changed = [&](int n) { changed << n; };
         PairGame game(eye ? eyeRules : memoryRules, fx);
-        game.start(words(wordCount));
+        game.start(numberedWords(wordCount));
         QCOMPARE(game.shownCount(), shown);
         QCOMPARE(changed.size(), game.cellCount());
         QCOMPARE(game.selectedCell(), int(PairGame::NoCell));
@@ -200,7 +184,7 @@ private slots:
         QFETCH(bool, removed);
         Recorder rec;
         PairGame game(eye ? eyeRules : memoryRules, rec.effects());
-        game.start(words(25));
+        game.start(numberedWords(25));
         const QPair<int, int> pair = cellsOf(game, 3);
         const int a = pair.second; // English first: either order pairs
         const int b = second == "pair" ? pair.first : second == "same cell" ? a : cellsOf(game, 4).first;
@@ -245,11 +229,11 @@ private slots:
     {
         Recorder rec;
         PairGame game(eyeRules, rec.effects());
-        QVector<WordRecord> list = words(25);
-        list[0] = word(QStringLiteral("big"), QStringLiteral("大的"));
-        list[1] = word(QStringLiteral("large"), QStringLiteral("大的"));
-        list[2] = word(QStringLiteral("bank"), QStringLiteral("银行"));
-        list[3] = word(QStringLiteral("bank"), QStringLiteral("河岸"));
+        QVector<WordRecord> list = numberedWords(25);
+        list[0] = word(QStringLiteral("big"), {}, QStringLiteral("大的"));
+        list[1] = word(QStringLiteral("large"), {}, QStringLiteral("大的"));
+        list[2] = word(QStringLiteral("bank"), {}, QStringLiteral("银行"));
+        list[3] = word(QStringLiteral("bank"), {}, QStringLiteral("河岸"));
         game.start(list);
         auto cellWith = [&](const QString &text, int k) {
             for (int n = 0; n < game.cellCount(); ++n)
@@ -280,7 +264,7 @@ private slots:
     {
         Recorder rec;
         PairGame game(memoryRules, rec.effects());
-        game.start(words(15));
+        game.start(numberedWords(15));
         const QPair<int, int> one = cellsOf(game, 1), two = cellsOf(game, 2), three = cellsOf(game, 3);
         QStringList after;
         bool clicked = false;
@@ -313,7 +297,7 @@ private slots:
     {
         Recorder rec;
         PairGame game(eyeRules, rec.effects());
-        game.start(words(25));
+        game.start(numberedWords(25));
         const auto [a, b] = twoWords(game);
         bool once = false;
         rec.onSound = [&](const QString &name) {
@@ -339,7 +323,7 @@ private slots:
     {
         Recorder rec;
         PairGame game(eyeRules, rec.effects());
-        game.start(words(25));
+        game.start(numberedWords(25));
         const auto [a, b] = twoWords(game);
         bool once = false;
         rec.onSound = [&](const QString &name) {
@@ -347,7 +331,7 @@ private slots:
                 return;
             game.click(a);
             seedRandom(7);
-            game.start(words(25));
+            game.start(numberedWords(25));
         };
         game.click(a);
         game.click(b);
@@ -375,7 +359,7 @@ private slots:
     {
         Recorder rec;
         PairGame game(memoryRules, rec.effects());
-        game.start(words(15));
+        game.start(numberedWords(15));
         for (int k = 1; k <= 15; ++k) {
             const QPair<int, int> cells = cellsOf(game, k);
             game.click(cells.first);

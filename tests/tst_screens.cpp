@@ -10,8 +10,13 @@
 #include "dialogs/frmLoadUser.h"
 #include "dialogs/frmLogin.h"
 #include "dialogs/frmTestSelect.h"
+#include "games/cards.h"
 #include "games/conEachDrop.h"
+#include "games/conEachEye.h"
+#include "games/conEachMemory.h"
 #include "games/frmDropRule.h"
+#include "games/frmEyeRule.h"
+#include "games/frmMemRule.h"
 #include "platform/frmAbout.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
@@ -147,6 +152,14 @@ private slots:
         {
             frmDropRule d;
             look(&d, QStringLiteral("frmDropRule"));
+        }
+        {
+            frmEyeRule d;
+            look(&d, QStringLiteral("frmEyeRule"));
+        }
+        {
+            frmMemRule d;
+            look(&d, QStringLiteral("frmMemRule"));
         }
     }
 
@@ -362,6 +375,57 @@ private slots:
         type(v, QStringLiteral("searchtext"), QStringLiteral("pre"));
         QVERIFY(v->wordlist->isVisible());
         look(&w, QStringLiteral("dict-completions"));
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    // Both games in the middle of play on the GRE book, whose meanings are
+    // among the longest: a pair gone, a card picked, and the memory game's
+    // pair held face up while its sound plays.
+    void games()
+    {
+        TestEnvironment env;
+        stageProgram(env);
+        QVector<StudentRecord> students;
+        QVERIFY(ReadStudents(&students));
+        session().CurrentStudent = students.last(); // GRE, section 200
+        frmMain w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(!w.introRunning());
+        auto cellsOf = [](const PairGameMode *m, int k) {
+            QList<int> cells;
+            for (int n = 0; n < m->Images.size(); ++n)
+                if (m->CellWord(n) == k)
+                    cells << n;
+            return cells;
+        };
+        auto click = [](PairGameMode *m, int cell) {
+            QTest::mouseClick(m->Images[cell], Qt::LeftButton, {}, QPoint(5, 5));
+        };
+
+        w.findChild<QAction *>(QStringLiteral("menuEachEye"))->trigger();
+        PairGameMode *eye = w.conEachEye1;
+        for (int n : cellsOf(eye, 1))
+            click(eye, n);
+        click(eye, cellsOf(eye, 2).value(0));
+        QTest::keyClick(eye, Qt::Key_Down);
+        look(&w, QStringLiteral("eye-midplay"));
+        // Every text shows whole on its card.
+        for (CardLabel *l : eye->showtext)
+            QVERIFY2(l->isHidden() || l->fitted().whole, qPrintable(l->text()));
+
+        w.findChild<QAction *>(QStringLiteral("menuMemory"))->trigger();
+        PairGameMode *memory = w.conEachMemory1;
+        for (int n : cellsOf(memory, 1))
+            click(memory, n);
+        const QList<int> held = cellsOf(memory, 2);
+        click(memory, held.value(0));
+        env.sound.whilePlaying = [&] { look(&w, QStringLiteral("memory-held")); };
+        click(memory, held.value(1));
+        QVERIFY(!env.sound.whilePlaying);
+        click(memory, cellsOf(memory, 3).value(0));
+        look(&w, QStringLiteral("memory-midplay"));
         QVERIFY(env.messages.shown().isEmpty());
     }
 };

@@ -79,6 +79,8 @@ QStringList DialogDriver::problems() const
 void RecordingSound::play(const QString &path, int flags)
 {
     played.append({QFileInfo(path).fileName(), flags});
+    if (flags == 0 && whilePlaying)
+        std::exchange(whilePlaying, nullptr)();
 }
 
 QStringList RecordingSound::names() const

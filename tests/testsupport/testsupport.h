@@ -51,6 +51,9 @@ class RecordingSound : public SoundPlayer
 {
 public:
     QList<QPair<QString, int>> played; // file name (without folder), flags
+    // Runs once, after the next sound that plays to its end (flags 0) is
+    // recorded: what the user does while it plays.
+    std::function<void()> whilePlaying;
     void play(const QString &path, int flags) override;
     QStringList names() const;
 };

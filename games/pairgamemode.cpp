@@ -1,0 +1,223 @@
+#include "pairgamemode.h"
+
+#include "cards.h"
+#include "data/session.h"
+#include "data/words.h"
+#include "platform/mainbas.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// The keyboard's place on the board: an amber ring inside the card, seen on
+// the pale cards, on the red frame and on the blue backs alike.
+class FocusMark : public QWidget
+{
+public:
+    explicit FocusMark(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("focusMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+        p.setPen(QPen(QColor(255, 255, 255, 200), 1));
+        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+        p.setPen(QPen(QColor(224, 138, 0), 2));
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+};
+
+const QString KeysHint = QStringLiteral("点击卡片选中；也可用方向键移动，空格键或回车键选中");
+
+} // namespace
+
+PairGameMode::PairGameMode(const Design &design, QWidget *parent)
+    : ModeControl(parent), m_design(design),
+      m_game(design.rules, {[this](int n) { showCell(n); }, [this](int n) { paintNow(n); },
+                            [](const QString &name, int flags) { PlaySoundFile(name, flags); },
+                            [](int seconds) { WaitSeconds(seconds); }})
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_title = std::make_unique<uikit::TitleLine>(this, design.title);
+    // The window's skin leaves every control its own font: the cards take the
+    // program's base font, which their texts shrink from where they must.
+    QFont cardFont(QStringLiteral("宋体"));
+    cardFont.setPointSize(10);
+    const int cells = design.rules.cells;
+    Images.resize(cells);
+    showtext.resize(cells);
+    for (int n = 0; n < cells; ++n) {
+        const QRect card = design.card(n);
+        auto *picture = new CardPicture(this);
+        picture->setObjectName(QStringLiteral("Images_%1").arg(n));
+        picture->setGeometry(card);
+        picture->setLook(design.normal);
+        picture->setToolTip(KeysHint);
+        picture->hide();
+        auto *label = new CardLabel(this);
+        label->setObjectName(QStringLiteral("showtext_%1").arg(n));
+        label->setGeometry(card.marginsRemoved(design.textMargins));
+        label->setToolTip(KeysHint);
+        label->setFont(cardFont);
+        label->hide();
+        Images[n] = picture;
+        showtext[n] = label;
+        auto pick = [this, n] {
+            setFocus(Qt::MouseFocusReason);
+            m_game.whenFree([this, n] { setFocusCell(n); });
+            m_game.click(n);
+        };
+        connect(picture, &CardPicture::clicked, this, pick);
+        connect(label, &CardLabel::clicked, this, pick);
+    }
+    m_focusMark = new FocusMark(this);
+    Command1 =
+        uikit::modeButton(this, QStringLiteral("Command1"), QStringLiteral("再来"), design.again.x(), design.again.y());
+    Command2 = uikit::modeButton(this, QStringLiteral("Command2"), QStringLiteral("规则"), design.showRules.x(),
+                                 design.showRules.y());
+    Command1->setToolTip(QStringLiteral("重新开始一次练习"));
+    Command2->setToolTip(QStringLiteral("显示本游戏的规则"));
+    connect(Command1, &QPushButton::clicked, this, [this] { m_game.whenFree([this] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { m_game.whenFree([this] { Command2_Click(); }); });
+}
+
+void PairGameMode::InitData()
+{
+    start(1);
+}
+
+void PairGameMode::InitTestData()
+{
+    start(2);
+}
+
+void PairGameMode::DisableData()
+{
+    m_game.dropWaiting();
+}
+
+void PairGameMode::start(int kind)
+{
+    if (kind == 1)
+        m_title->showSection();
+    else
+        m_title->showRange();
+    m_startKind = kind;
+    ShuffleWords();
+    const SessionState &s = session();
+    m_game.start(s.CurrentWords.mid(0, qMin<qsizetype>(s.CurrentWordCount, s.CurrentWords.size())));
+    setFocusCell(nearestShownCell(m_game.shownCells(), 0));
+    setFocus(Qt::OtherFocusReason);
+}
+
+void PairGameMode::Command1_Click()
+{
+    if (!AskQuestion(QStringLiteral("测试询问"), QStringLiteral("  是否开始进行另一次练习?  ")))
+        return;
+    if (m_startKind == 1) {
+        InitData();
+    } else if (m_startKind == 2) {
+        // New words are drawn; when the book cannot be read the box says so
+        // and the board stays as it was.
+        if (LoadWords(LoadTestWords))
+            InitTestData();
+    }
+}
+
+void PairGameMode::Command2_Click()
+{
+    if (m_design.rulesDialog)
+        m_design.rulesDialog(this);
+}
+
+void PairGameMode::showCell(int cell)
+{
+    const PairGame::Cell &c = m_game.cell(cell);
+    Images[cell]->setLook(c.look == PairGame::Look::Picked ? m_design.picked : m_design.normal);
+    Images[cell]->setVisible(c.shown);
+    showtext[cell]->setText(c.card.text);
+    showtext[cell]->setVisible(c.labelShown);
+    if (cell == m_focus && !c.shown)
+        setFocusCell(nearestShownCell(m_game.shownCells(), cell));
+}
+
+void PairGameMode::paintNow(int cell)
+{
+    Images[cell]->repaint();
+    showtext[cell]->repaint();
+    if (cell == m_focus)
+        m_focusMark->repaint();
+}
+
+void PairGameMode::setFocusCell(int cell)
+{
+    m_focus = cell;
+    placeFocusMark();
+}
+
+void PairGameMode::placeFocusMark()
+{
+    if (m_focus < 0) {
+        m_focusMark->hide();
+        return;
+    }
+    m_focusMark->setGeometry(m_design.card(m_focus));
+    m_focusMark->raise();
+    m_focusMark->setVisible(hasFocus());
+}
+
+void PairGameMode::keyPressEvent(QKeyEvent *event)
+{
+    CellMove move = CellMove::Left;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        move = CellMove::Left;
+        break;
+    case Qt::Key_Right:
+        move = CellMove::Right;
+        break;
+    case Qt::Key_Up:
+        move = CellMove::Up;
+        break;
+    case Qt::Key_Down:
+        move = CellMove::Down;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_game.whenFree([this] {
+            if (m_focus >= 0)
+                m_game.click(m_focus);
+        });
+        return;
+    default:
+        ModeControl::keyPressEvent(event);
+        return;
+    }
+    // An arrow brings the keyboard back to the board from the buttons.
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    m_game.whenFree(
+        [this, move] { setFocusCell(moveOverCells(m_game.shownCells(), m_focus, move, m_design.columns)); });
+}
+
+void PairGameMode::focusInEvent(QFocusEvent *event)
+{
+    ModeControl::focusInEvent(event);
+    placeFocusMark();
+}
+
+void PairGameMode::focusOutEvent(QFocusEvent *event)
+{
+    ModeControl::focusOutEvent(event);
+    placeFocusMark();
+}
