@@ -53,13 +53,18 @@ QStringList twoLines(const QString &text, const QFontMetrics &fm, int width, Bre
     QStringList best;
     int bestCost = std::numeric_limits<int>::max();
     for (qsizetype p = finder.toNextBoundary(); p > 0 && p < text.size(); p = finder.toNextBoundary()) {
-        const QString first = text.left(p).trimmed(), second = text.mid(p).trimmed();
+        QString first = text.left(p).trimmed();
+        const QString second = text.mid(p).trimmed();
         if (first.isEmpty() || second.isEmpty())
             continue;
         const QChar before = text.at(p - 1);
         const bool pause = before.isSpace() || before.isPunct();
         if (allowed == Breaks::Pauses && !pause)
             continue;
+        // A Latin word split inside carries a hyphen at the end of its first
+        // part, as in print.
+        if (before.script() == QChar::Script_Latin && text.at(p).script() == QChar::Script_Latin)
+            first += QLatin1Char('-');
         const int longer = qMax(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
         if (longer > width)
             continue;
@@ -207,12 +212,12 @@ FittedText CardLabel::fitted() const
 bool CardLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        // The whole text, where the card shows it cut.
-        if (!fitted().whole)
+        // The whole text, where the card shows it cut; else the label's own
+        // tooltip.
+        if (!fitted().whole) {
             QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), this);
-        else
-            QToolTip::hideText();
-        return true;
+            return true;
+        }
     }
     return QLabel::event(event);
 }
@@ -226,8 +231,11 @@ void CardLabel::paintEvent(QPaintEvent *)
     const QRect box = contentsRect();
     const int step = lineStep(ft.font);
     int top = box.top() + (box.height() - step * int(ft.lines.size())) / 2;
+    // Lines are set closer than the font's height: descenders and the tops of
+    // tall letters may reach past a line's box, into the label's margins.
     for (const QString &line : ft.lines) {
-        p.drawText(QRect(box.left(), top, box.width(), step), Qt::AlignCenter | Qt::TextSingleLine, line);
+        p.drawText(QRect(box.left(), top, box.width(), step), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                   line);
         top += step;
     }
 }

@@ -37,8 +37,9 @@ private:
 // The text on a card of the pair games. A card is small and a meaning may be
 // twenty bytes long ("n. 医生；博士 v. 修理"), so the text is set to fit: on
 // one line at the label's font size if it can, else on two lines (broken
-// between words, or between Chinese characters), at the largest size down to
-// a floor at which it fits; only a text too long even then has its second
+// between words, or between Chinese characters, or, for a word of up to 20
+// letters that no size fits on one line, inside the word with a hyphen), at
+// the largest size down to a floor at which it fits; only a text too long even then has its second
 // line cut with "…", and the label then shows the whole text as its tooltip.
 // Lines are set closer than the font's own line height (the CJK faces leave
 // much room above and below), so that two lines fit on a card.

@@ -65,13 +65,17 @@ PairGameMode::PairGameMode(const Design &design, QWidget *parent)
         picture->hide();
         auto *label = new CardLabel(this);
         label->setObjectName(QStringLiteral("showtext_%1").arg(n));
-        label->setGeometry(card.marginsRemoved(design.textMargins));
+        // The label covers its card and sets its text inside the margins, so
+        // that a descender below the text's box is not cut off.
+        label->setGeometry(card);
+        label->setContentsMargins(design.textMargins);
         label->setToolTip(KeysHint);
         label->setFont(cardFont);
         label->hide();
         Images[n] = picture;
         showtext[n] = label;
         auto pick = [this, n] {
+            m_markShown = false; // a mouse user needs no keyboard mark
             setFocus(Qt::MouseFocusReason);
             m_game.whenFree([this, n] { setFocusCell(n); });
             m_game.click(n);
@@ -112,6 +116,7 @@ void PairGameMode::start(int kind)
     else
         m_title->showRange();
     m_startKind = kind;
+    m_markShown = true;
     ShuffleWords();
     const SessionState &s = session();
     m_game.start(s.CurrentWords.mid(0, qMin<qsizetype>(s.CurrentWordCount, s.CurrentWords.size())));
@@ -172,7 +177,7 @@ void PairGameMode::placeFocusMark()
     }
     m_focusMark->setGeometry(m_design.card(m_focus));
     m_focusMark->raise();
-    m_focusMark->setVisible(hasFocus());
+    m_focusMark->setVisible(hasFocus() && m_markShown);
 }
 
 void PairGameMode::keyPressEvent(QKeyEvent *event)
@@ -194,6 +199,8 @@ void PairGameMode::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        m_markShown = true;
+        placeFocusMark();
         m_game.whenFree([this] {
             if (m_focus >= 0)
                 m_game.click(m_focus);
@@ -204,6 +211,7 @@ void PairGameMode::keyPressEvent(QKeyEvent *event)
         return;
     }
     // An arrow brings the keyboard back to the board from the buttons.
+    m_markShown = true;
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
     m_game.whenFree(
@@ -213,6 +221,8 @@ void PairGameMode::keyPressEvent(QKeyEvent *event)
 void PairGameMode::focusInEvent(QFocusEvent *event)
 {
     ModeControl::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_markShown = true;
     placeFocusMark();
 }
 

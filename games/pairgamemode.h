@@ -74,5 +74,6 @@ private:
     std::unique_ptr<uikit::TitleLine> m_title;
     QWidget *m_focusMark = nullptr;
     int m_focus = -1;
+    bool m_markShown = true; // the mark shows while the keyboard is in use, not after a click
     int m_startKind = 0;
 };

@@ -59,6 +59,28 @@ void studentOn(TestEnvironment &env, const QVector<WordRecord> &list, int sectio
     s.CurrentTestRange.ToSection = sectionCount(words);
 }
 
+// After the main window is built: its start sound forgotten, and the random
+// generator, which the window seeds from the clock as it starts, seeded again
+// so that every run deals the same boards.
+void settle(TestEnvironment &env)
+{
+    env.sound.played.clear();
+    seedRandom(12345);
+}
+
+// Draws that give the highest value of any range, except the last of each
+// run of count draws, which gives the lowest.
+void feedHighThenLow(const QList<int> &counts)
+{
+    auto draws = std::make_shared<QList<double>>();
+    for (const int count : counts) {
+        for (int n = 1; n < count; ++n)
+            draws->append(0.999);
+        draws->append(0.0);
+    }
+    setRandomSource([draws] { return draws->isEmpty() ? 0.5 : draws->takeFirst(); });
+}
+
 PairGameMode *mode(frmMain &w, bool eye)
 {
     return eye ? static_cast<PairGameMode *>(w.conEachEye1) : w.conEachMemory1;
@@ -205,7 +227,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(bookWords), section);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         const bool eye = command.contains(QStringLiteral("Eye"));
         PairGameMode *m = mode(w, eye);
         action(w, command)->trigger();
@@ -302,7 +324,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(60), 1);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         w.show();
         action(w, eye ? QStringLiteral("menuEachEye") : QStringLiteral("menuMemory"))->trigger();
         PairGameMode *m = mode(w, eye);
@@ -348,7 +370,7 @@ private slots:
         list[1] = word(QStringLiteral("large"), {}, QStringLiteral("大的"));
         studentOn(env, list, 1);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         action(w, QStringLiteral("menuEachEye"))->trigger();
         PairGameMode *m = w.conEachEye1;
         auto cellWith = [m](const QString &text) {
@@ -391,7 +413,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(25), 1);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         action(w, eye ? QStringLiteral("menuEachEye") : QStringLiteral("menuMemory"))->trigger();
@@ -419,13 +441,126 @@ private slots:
         QCOMPARE(m->SelectedCell(), three.first);
     }
 
+    // A start shuffles the words, deals the first ones meanings first and
+    // swaps every cell with a drawn one. Fed draws that always give the top
+    // of the range but at the last draw of each run make both steps a
+    // rotation: the words become x(n-1), x1 ... x(n-2), xn, and the cells
+    // likewise.
+    void dealFollowsTheDraws_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("bookWords");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QList<int>>("draws");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<QList<int>>("numbers"); // of the first and last cell
+        auto run = [](const char *prefix, int from, int to) {
+            QStringList texts;
+            for (int k = from; k <= to; ++k)
+                texts << QString::fromUtf8(prefix) + QString::number(k);
+            return texts;
+        };
+        // Words w24 w1 … w23 w25; cells: w23 (word 24), the meanings of words
+        // 1 to 25, the English of words 1 to 23 but the last, w25.
+        QTest::addRow("eye") << "menuEachEye" << 25 << 1 << QList<int>{25, 50}
+                             << QStringList{"w23", "义24"} + run("义", 1, 23) + QStringList{"义25", "w24"} +
+                                    run("w", 1, 22) + QStringList{"w25"}
+                             << QList<int>{24, 25};
+        // Section 2 of 45 words holds w26 … w45; the shuffle puts w44 w26 …
+        // w43 w45, and only w44 and w26 … w39 are dealt.
+        QTest::addRow("memory, 20 words") << "menuMemory" << 45 << 2 << QList<int>{20, 30}
+                                          << QStringList{"w38", "义44"} + run("义", 26, 39) + QStringList{"w44"} +
+                                                 run("w", 26, 37) + QStringList{"w39"}
+                                          << QList<int>{14, 15};
+    }
+    void dealFollowsTheDraws()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, bookWords);
+        QFETCH(int, section);
+        QFETCH(QList<int>, draws);
+        QFETCH(QStringList, cells);
+        QFETCH(QList<int>, numbers);
+        TestEnvironment env;
+        studentOn(env, numberedWords(bookWords), section);
+        frmMain w;
+        settle(env);
+        feedHighThenLow(draws);
+        action(w, command)->trigger();
+        PairGameMode *m = mode(w, command == QStringLiteral("menuEachEye"));
+        QStringList dealt;
+        for (const CardLabel *l : m->showtext)
+            dealt << l->text().trimmed();
+        QCOMPARE(dealt, cells);
+        QCOMPARE((QList<int>{m->CellWord(0), m->CellWord(int(cells.size()) - 1)}), numbers);
+    }
+
+    // The longest texts a word can hold, a 20-letter word and a meaning of 20
+    // bytes, show whole on both games' cards. With QB_SCREENSHOT_DIR set, the
+    // boards are saved as eye-long-words.png and memory-long-words.png.
+    void longWordsShowWhole_data()
+    {
+        QTest::addColumn<bool>("eye");
+        QTest::addRow("eye") << true;
+        QTest::addRow("memory") << false;
+    }
+    void longWordsShowWhole()
+    {
+        QFETCH(bool, eye);
+        TestEnvironment env;
+        QVector<WordRecord> list = numberedWords(25);
+        const QList<QPair<const char *, const char *>> longest{
+            {"internationalization", "n. 国际化，国际主义"},  {"uncharacteristically", "adv. 反常地，异常地"},
+            {"counterrevolutionary", "adj. 反革命的；反动"},  {"electroencephalogram", "n. 脑电图，脑电波图"},
+            {"compartmentalization", "中华人民共和国的首都"},
+        };
+        for (int k = 0; k < longest.size(); ++k)
+            list[k] = word(QString::fromUtf8(longest[k].first), {}, QString::fromUtf8(longest[k].second));
+        studentOn(env, list, 1);
+        frmMain w;
+        settle(env);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A constant draw leaves the first words of the book among the
+        // memory game's fifteen.
+        setRandomSource([] { return 0.0; });
+        action(w, eye ? QStringLiteral("menuEachEye") : QStringLiteral("menuMemory"))->trigger();
+        seedRandom(12345);
+        PairGameMode *m = mode(w, eye);
+        QStringList longTexts;
+        for (const auto &[english, chinese] : longest)
+            longTexts << QString::fromUtf8(english) << QString::fromUtf8(chinese);
+        auto cellWith = [m](const QString &text) {
+            for (int n = 0; n < m->showtext.size(); ++n)
+                if (m->showtext[n]->text().trimmed() == text)
+                    return n;
+            return -1;
+        };
+        for (const QString &text : longTexts)
+            QVERIFY2(cellWith(text) >= 0, qPrintable(text));
+        for (const CardLabel *l : m->showtext) {
+            const FittedText ft = l->fitted();
+            QVERIFY2(ft.whole, qPrintable(l->text()));
+            QVERIFY(ft.lines.size() <= 2);
+        }
+        if (eye) {
+            clickCell(m, cellWith(longTexts[0]));
+            saveShot(w.grab().toImage(), QStringLiteral("eye-long-words"));
+        } else { // two long cards turned, held while the sound plays
+            clickCell(m, cellWith(longTexts[0]));
+            env.sound.whilePlaying = [&] { saveShot(w.grab().toImage(), QStringLiteral("memory-long-words")); };
+            clickCell(m, cellWith(longTexts[7]));
+            QVERIFY(!env.sound.whilePlaying);
+        }
+    }
+
     // Only the first 15 of the shuffled words take part in the memory game.
     void memoryPlaysFifteenWords()
     {
         TestEnvironment env;
         studentOn(env, numberedWords(45), 2); // section 2: w26 … w45
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         action(w, QStringLiteral("menuMemory"))->trigger();
         PairGameMode *m = w.conEachMemory1;
         const SessionState &s = session();
@@ -465,7 +600,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(400), 3);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         action(w, command)->trigger();
         PairGameMode *m = mode(w, eye);
         auto board = [m] {
@@ -517,7 +652,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(25), 1);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         action(w, QStringLiteral("menuMemory"))->trigger();
         PairGameMode *m = w.conEachMemory1;
         for (int k = 1; k <= 15; ++k) {
@@ -569,7 +704,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(25), 1);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         w.show();
         action(w, eye ? QStringLiteral("menuEachEye") : QStringLiteral("menuMemory"))->trigger();
         PairGameMode *m = mode(w, eye);
@@ -599,7 +734,7 @@ private slots:
         TestEnvironment env;
         studentOn(env, numberedWords(25), 1);
         frmMain w;
-        env.sound.played.clear(); // its start sound
+        settle(env);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.activateWindow();
@@ -631,6 +766,17 @@ private slots:
             QTest::keyClick(m, n % 2 ? Qt::Key_Up : Qt::Key_Left);
             QVERIFY(!m->Images[m->focusCell()]->isHidden());
         }
+        // A click with the mouse puts the mark away; the next key brings it
+        // back, on the card clicked.
+        int clicked = 49;
+        while (m->Images[clicked]->isHidden())
+            --clicked;
+        clickCell(m, clicked);
+        QCOMPARE(m->focusCell(), clicked);
+        QVERIFY(!mark->isVisible());
+        QTest::keyClick(m, Qt::Key_Up);
+        QVERIFY(mark->isVisible());
+        QCOMPARE(mark->geometry(), m->Images[m->focusCell()]->geometry());
         // Tab reaches the buttons and comes back to the board.
         QCOMPARE(tabChain(m), (QStringList{m->objectName(), "Command1", "Command2"}));
     }
@@ -693,20 +839,27 @@ private slots:
         QTest::addColumn<QStringList>("lines"); // empty: not checked line by line
         QTest::addColumn<int>("lineCount");
         QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("hyphen"); // a word split inside, the first part hyphenated
         const QSize eye(95, 30), memory(90, 43);
-        QTest::addRow("short word") << "cat" << eye << QStringList{"cat"} << 1 << true;
-        QTest::addRow("stored with its blanks") << "n. 猫                " << eye << QStringList{"n. 猫"} << 1 << true;
+        QTest::addRow("short word") << "cat" << eye << QStringList{"cat"} << 1 << true << false;
+        QTest::addRow("stored with its blanks")
+            << "n. 猫                " << eye << QStringList{"n. 猫"} << 1 << true << false;
         QTest::addRow("two meanings, broken after the first")
-            << "n. 医生；博士 v. 修理" << eye << QStringList{"n. 医生；博士", "v. 修理"} << 2 << true;
+            << "n. 医生；博士 v. 修理" << eye << QStringList{"n. 医生；博士", "v. 修理"} << 2 << true << false;
         QTest::addRow("near-synonyms, broken at a comma")
-            << "n. 痛苦，感伤，悲怅" << eye << QStringList{"n. 痛苦，", "感伤，悲怅"} << 2 << true;
-        QTest::addRow("ten characters") << "中华人民共和国的首都" << eye << QStringList{} << 2 << true;
-        QTest::addRow("fourteen letters") << "responsibility" << eye << QStringList{"responsibility"} << 1 << true;
-        QTest::addRow("twenty letters, split inside") << "internationalization" << eye << QStringList{} << 2 << true;
-        QTest::addRow("two meanings, memory card") << "n. 医生；博士 v. 修理" << memory << QStringList{} << 2 << true;
-        QTest::addRow("far too long") << QString(40, QChar(0x5b57)) << eye << QStringList{} << 2 << false;
+            << "n. 痛苦，感伤，悲怅" << eye << QStringList{"n. 痛苦，", "感伤，悲怅"} << 2 << true << false;
+        QTest::addRow("ten characters") << "中华人民共和国的首都" << eye << QStringList{} << 2 << true << false;
+        QTest::addRow("fourteen letters")
+            << "responsibility" << eye << QStringList{"responsibility"} << 1 << true << false;
+        QTest::addRow("twenty letters, split inside")
+            << "internationalization" << eye << QStringList{} << 2 << true << true;
+        QTest::addRow("twenty wide letters, split inside")
+            << "WOMANWOMANWOMANWOMAN" << eye << QStringList{} << 2 << true << true;
+        QTest::addRow("two meanings, memory card")
+            << "n. 医生；博士 v. 修理" << memory << QStringList{} << 2 << true << false;
+        QTest::addRow("far too long") << QString(40, QChar(0x5b57)) << eye << QStringList{} << 2 << false << false;
         QTest::addRow("far too long, low box")
-            << QString(40, QChar(0x5b57)) << QSize(95, 12) << QStringList{} << 1 << false;
+            << QString(40, QChar(0x5b57)) << QSize(95, 12) << QStringList{} << 1 << false << false;
     }
     void cardTextFits()
     {
@@ -715,6 +868,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(int, lineCount);
         QFETCH(bool, whole);
+        QFETCH(bool, hyphen);
         QFont base(QStringLiteral("宋体"));
         base.setPointSize(10);
         const FittedText ft = fitCardText(text, base, box, CardLabel::MinPointSize);
@@ -728,6 +882,9 @@ private slots:
             QVERIFY2(fm.horizontalAdvance(line) <= box.width(), qPrintable(line));
         QVERIFY(lineStep(ft.font) * lineCount <= box.height());
         QString joined = ft.lines.join(QString());
+        QCOMPARE(ft.lines.first().endsWith(QLatin1Char('-')), hyphen);
+        if (hyphen)
+            joined.remove(ft.lines.first().size() - 1, 1);
         if (whole) {
             QCOMPARE(joined.remove(QLatin1Char(' ')), text.trimmed().remove(QLatin1Char(' ')));
             if (lineCount == 1) // smaller only where the full size does not fit

@@ -4,6 +4,7 @@
 //   QB_SCREENSHOT_DIR=shots xvfb-run -a build/tests/tst_screens
 #include "core/frmMain.h"
 #include "data/library.h"
+#include "data/random.h"
 #include "data/students.h"
 #include "data/words.h"
 #include "dialogs/frmClassSelect.h"
@@ -389,6 +390,7 @@ private slots:
         QVERIFY(ReadStudents(&students));
         session().CurrentStudent = students.last(); // GRE, section 200
         frmMain w;
+        seedRandom(12345); // the window seeds it from the clock: the same boards every run
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
