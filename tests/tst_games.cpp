@@ -645,6 +645,37 @@ private slots:
                  range ? QStringLiteral("从第 1 节 到 16 节测试") : QStringLiteral("第 3 节  "));
     }
 
+    // "再来" on a range run whose book can no longer be read says so, and the
+    // board stays as it was.
+    void againWithAnUnreadableBook()
+    {
+        TestEnvironment env;
+        studentOn(env, numberedWords(60), 1);
+        frmMain w;
+        settle(env);
+        action(w, QStringLiteral("menuAllMemory"))->trigger();
+        PairGameMode *m = w.conEachMemory1;
+        clickCell(m, 0);
+        QStringList before;
+        for (const CardLabel *l : m->showtext)
+            before << l->text();
+        {
+            PermissionsEnforced asUser;
+            ReadOnlyPath unreadable(env.path(QStringLiteral("e01.lib")), true);
+            env.messages.answer(true);
+            QTest::mouseClick(m->Command1, Qt::LeftButton);
+        }
+        QCOMPARE(env.messages.shown().size(), 2);
+        QCOMPARE(env.messages.shown().at(1).icon, MessageBoxRequest::Icon::Critical);
+        QVERIFY(env.messages.shown().at(1).text.contains(QStringLiteral("e01.lib")));
+        QStringList after;
+        for (const CardLabel *l : m->showtext)
+            after << l->text();
+        QCOMPARE(after, before);
+        QCOMPARE(m->SelectedCell(), 0);
+        QCOMPARE(shown(m, 0).left(1), QStringLiteral("*"));
+    }
+
     // The last pair goes like any other: no message, an empty board; "再来"
     // still asks and deals a new one.
     void lastPairGivesNoMessage()
