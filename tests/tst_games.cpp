@@ -678,27 +678,36 @@ private slots:
 
     // The last pair goes like any other: no message, an empty board; "再来"
     // still asks and deals a new one.
+    void lastPairGivesNoMessage_data()
+    {
+        QTest::addColumn<bool>("eye");
+        QTest::addRow("eye") << true;
+        QTest::addRow("memory") << false;
+    }
     void lastPairGivesNoMessage()
     {
+        QFETCH(bool, eye);
         TestEnvironment env;
         studentOn(env, numberedWords(25), 1);
         frmMain w;
         settle(env);
-        action(w, QStringLiteral("menuMemory"))->trigger();
-        PairGameMode *m = w.conEachMemory1;
-        for (int k = 1; k <= 15; ++k) {
+        action(w, eye ? QStringLiteral("menuEachEye") : QStringLiteral("menuMemory"))->trigger();
+        PairGameMode *m = mode(w, eye);
+        const int pairs = cellCount(eye) / 2;
+        for (int k = 1; k <= pairs; ++k) {
             clickCell(m, cellsOf(m, k).first);
             clickCell(m, cellsOf(m, k).second);
         }
-        for (int n = 0; n < 30; ++n)
+        for (int n = 0; n < cellCount(eye); ++n)
             QCOMPARE(shown(m, n), QString());
-        QCOMPARE(env.sound.names().count(QStringLiteral("sclose.lib")), 15);
+        QCOMPARE(env.sound.names().count(QStringLiteral("sclose.lib")), pairs);
         QVERIFY(env.messages.shown().isEmpty());
         QCOMPARE(m->focusCell(), -1);
         env.messages.answer(true);
         QTest::mouseClick(m->Command1, Qt::LeftButton);
         QCOMPARE(env.messages.texts(), QStringList{Again});
-        QCOMPARE(shown(m, 0), QStringLiteral("?"));
+        QVERIFY(!shown(m, 0).isEmpty());
+        QCOMPARE(shown(m, 0) == QStringLiteral("?"), !eye);
     }
 
     // "规则" shows the game's rules, letter for letter; "返回" closes them.
