@@ -120,8 +120,8 @@ void PairGameMode::start(int kind)
     ShuffleWords();
     const SessionState &s = session();
     m_game.start(s.CurrentWords.mid(0, qMin<qsizetype>(s.CurrentWordCount, s.CurrentWords.size())));
-    setFocusCell(nearestShownCell(m_game.shownCells(), 0));
     setFocus(Qt::OtherFocusReason);
+    setFocusCell(nearestShownCell(m_game.shownCells(), 0));
 }
 
 void PairGameMode::Command1_Click()
@@ -177,7 +177,9 @@ void PairGameMode::placeFocusMark()
     }
     m_focusMark->setGeometry(m_design.card(m_focus));
     m_focusMark->raise();
-    m_focusMark->setVisible(hasFocus() && m_markShown);
+    // Where the keys go, also while the window is not the active one (the
+    // keys may reach it all the same, for want of a window manager).
+    m_focusMark->setVisible(window()->focusWidget() == this && m_markShown);
 }
 
 void PairGameMode::keyPressEvent(QKeyEvent *event)
