@@ -298,7 +298,8 @@ private slots:
         Recorder rec;
         PairGame game(eyeRules, rec.effects());
         game.start(numberedWords(25));
-        const auto [a, b] = twoWords(game);
+        const QPair<int, int> ab = twoWords(game);
+        const int a = ab.first, b = ab.second;
         bool once = false;
         rec.onSound = [&](const QString &name) {
             if (once || name != QStringLiteral("snone.lib"))
@@ -324,7 +325,8 @@ private slots:
         Recorder rec;
         PairGame game(eyeRules, rec.effects());
         game.start(numberedWords(25));
-        const auto [a, b] = twoWords(game);
+        const QPair<int, int> ab = twoWords(game);
+        const int a = ab.first, b = ab.second;
         bool once = false;
         rec.onSound = [&](const QString &name) {
             if (name == QStringLiteral("s01.lib") || std::exchange(once, true))
