@@ -14,7 +14,7 @@ packages=(
     qt6-multimedia-dev
     fonts-noto-cjk fonts-liberation2 fonts-dejavu-core
     fp-utils xchm xdg-utils
-    xvfb xauth
+    xvfb xauth xdotool imagemagick libx11-dev
     libespeak-ng-dev flite1-dev
     pulseaudio pulseaudio-utils
     clang libclang-rt-dev clang-format
