@@ -98,6 +98,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     for (int i = 0; i < 5; ++i) {
         auto *text = new IntroCaption(Picture1);
+        text->holdFitting(true); // until the base font is set, below
         text->setObjectName(QStringLiteral("ShowText_%1").arg(i));
         text->setTextFormat(Qt::PlainText); // names and titles as they are written
         text->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
@@ -153,6 +154,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SaveLayout(client, &savedLayout);
     PlaySoundFile(QStringLiteral("s00.lib"), 1);
     SetFormFonts(this);
+    for (QLabel *line : ShowText)
+        static_cast<IntroCaption *>(line)->holdFitting(false);
     versiontext->setText(versionText(session().CatalogInfo.Version));
 }
 

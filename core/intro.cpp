@@ -71,8 +71,17 @@ void IntroCaption::setCaption(const QString &text)
     fit();
 }
 
+void IntroCaption::holdFitting(bool hold)
+{
+    m_held = hold;
+    if (!hold)
+        fit();
+}
+
 void IntroCaption::fit()
 {
+    if (m_held)
+        return;
     adjustSize();
     const QWidget *picture = parentWidget();
     if (!picture || m_fitting)

@@ -42,12 +42,18 @@ public:
     // Sizes the label to its text, at the line's own font size or, where
     // that does not fit, the largest size that does.
     void fit();
+    // While held, fitting waits, and releasing fits once. The main window
+    // holds its lines while it loads: their designed font is replaced by the
+    // base font before anything is drawn, and measuring text in it would
+    // only load a font file that is never shown.
+    void holdFitting(bool hold);
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     bool m_fitting = false;
+    bool m_held = false;
     qreal m_naturalSize = 0; // the size given from outside, before any fitting
     qreal m_fittedSize = 0;  // the size the last fitting chose
 };
