@@ -5,12 +5,18 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QPointer>
+#include <QMutexLocker>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
+#include <functional>
+
 void OnceLog::warn(const QString &kind, const QString &detail)
 {
+    QMutexLocker lock(&m_mutex);
     if (m_reported.contains(kind))
         return;
     m_reported.insert(kind);
@@ -94,100 +100,187 @@ namespace {
 // than any output buffer holds.
 constexpr int CloseAfterMs = 1000;
 
+// The thread every audio output is driven from, shared by all outputs and
+// started with the first sound. Looking up the audio device connects to the
+// sound server, which can take its time (or hang, when the server does):
+// the windows never wait for it.
+class AudioThread
+{
+public:
+    AudioThread() : m_thread(new QThread)
+    {
+        m_thread->setObjectName(QStringLiteral("audio"));
+        m_thread->start();
+    }
+    ~AudioThread()
+    {
+        m_thread->quit();
+        // A thread still held by a sound server that does not answer is
+        // left to end with the process rather than hold up its exit.
+        if (m_thread->wait(1000))
+            delete m_thread;
+    }
+    AudioThread(const AudioThread &) = delete;
+    AudioThread &operator=(const AudioThread &) = delete;
+    QThread *thread() { return m_thread; }
+
+    // The running thread, started when no output holds it.
+    static std::shared_ptr<AudioThread> acquire()
+    {
+        static std::weak_ptr<AudioThread> shared;
+        std::shared_ptr<AudioThread> t = shared.lock();
+        if (!t) {
+            t = std::make_shared<AudioThread>();
+            shared = t;
+        }
+        return t;
+    }
+
+private:
+    QThread *m_thread;
+};
+
+// Lives on the audio thread: one stream at a time.
+class Player : public QObject
+{
+public:
+    Player(const QString &subject, std::shared_ptr<std::atomic<int>> bufferMs)
+        : m_log(subject), m_bufferMs(std::move(bufferMs))
+    {
+        m_closer.setSingleShot(true);
+        connect(&m_closer, &QTimer::timeout, this, &Player::close);
+    }
+    ~Player() override { close(); }
+
+    void close()
+    {
+        m_closer.stop();
+        if (m_sink) {
+            m_sink->disconnect(this);
+            m_sink->stop();
+            delete m_sink;
+        }
+        delete m_buffer;
+        m_sink = nullptr;
+        m_buffer = nullptr;
+        m_bufferMs->store(0);
+    }
+
+    void play(const PcmSound &sound)
+    {
+        close();
+        // Looked up for each sound, so sounds follow the output the desktop
+        // has switched to.
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            m_log.warn(QStringLiteral("device"), QStringLiteral("no audio output"));
+            return;
+        }
+        if (!device.isFormatSupported(sound.format)) {
+            const QString why = QStringLiteral("the audio output %1 cannot play %2 Hz, %3 channels")
+                                    .arg(device.description())
+                                    .arg(sound.format.sampleRate())
+                                    .arg(sound.format.channelCount());
+            m_log.warn(why, why);
+            return;
+        }
+        m_buffer = new QBuffer(this);
+        m_buffer->setData(sound.data);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_sink = new QAudioSink(device, sound.format, this);
+        QAudioSink *sink = m_sink;
+        connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
+            if (sink != m_sink)
+                return;
+            const QAudio::Error error = sink->error();
+            if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError) {
+                m_log.warn(QStringLiteral("output"),
+                           QStringLiteral("the audio output failed (error %1)").arg(int(error)));
+                close();
+            } else if (state == QAudio::IdleState) {
+                // Every sample handed over; the output still plays its buffer.
+                m_closer.start(CloseAfterMs);
+            }
+        });
+        sink->start(m_buffer);
+        if (sink->error() == QAudio::OpenError || sink->error() == QAudio::FatalError) {
+            const QString why = QStringLiteral("the audio output %1 did not open").arg(device.description());
+            m_log.warn(why, why);
+            close();
+            return;
+        }
+        m_bufferMs->store(int(sink->format().durationForBytes(int(sink->bufferSize())) / 1000));
+    }
+
+private:
+    OnceLog m_log;
+    std::shared_ptr<std::atomic<int>> m_bufferMs;
+    QTimer m_closer{this};
+    QAudioSink *m_sink = nullptr;
+    QBuffer *m_buffer = nullptr;
+};
+
 } // namespace
 
 struct PcmOutput::Impl
 {
-    explicit Impl(OnceLog *l) : log(l) {}
-    OnceLog *log;
-    QObject context;
-    QPointer<QAudioSink> sink;
-    QPointer<QBuffer> buffer;
-    QTimer closer;
+    QString subject;
+    std::shared_ptr<AudioThread> thread; // from the first sound on
+    Player *player = nullptr;            // on the audio thread
+    // Written by the player: what the output's buffer holds while a sound
+    // plays. Shared with it, so a player left behind writes no freed memory.
+    std::shared_ptr<std::atomic<int>> bufferMs = std::make_shared<std::atomic<int>>(0);
 
-    void close()
+    void post(std::function<void(Player *)> job)
     {
-        closer.stop();
-        if (sink) {
-            sink->disconnect(&context);
-            sink->stop();
-            sink->deleteLater();
-        }
-        if (buffer)
-            buffer->deleteLater();
-        sink = nullptr;
-        buffer = nullptr;
+        Player *p = player;
+        QMetaObject::invokeMethod(
+            p, [p, job = std::move(job)] { job(p); }, Qt::QueuedConnection);
     }
 };
 
-PcmOutput::PcmOutput(OnceLog *log) : d(std::make_unique<Impl>(log))
+PcmOutput::PcmOutput(OnceLog *log) : d(std::make_unique<Impl>())
 {
-    d->closer.setSingleShot(true);
-    QObject::connect(&d->closer, &QTimer::timeout, &d->context, [impl = d.get()] { impl->close(); });
+    d->subject = log ? log->subject() : QStringLiteral("Sound");
 }
 
 PcmOutput::~PcmOutput()
 {
-    d->close();
+    if (!d->player)
+        return;
+    // The player ends on its own thread; the thread ends with the last output.
+    auto done = std::make_shared<QSemaphore>();
+    d->post([done](Player *p) {
+        delete p;
+        done->release();
+    });
+    done->tryAcquire(1, 1000);
 }
 
 bool PcmOutput::play(const PcmSound &sound, QString *why)
 {
-    d->close();
     if (!sound.isValid()) {
         *why = QStringLiteral("nothing to play");
+        stop();
         return false;
     }
-    // Looked up for each sound, so sounds follow the output the desktop has
-    // switched to.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        *why = QStringLiteral("no audio output");
-        return false;
+    if (!d->player) {
+        d->thread = AudioThread::acquire();
+        d->player = new Player(d->subject, d->bufferMs);
+        d->player->moveToThread(d->thread->thread());
     }
-    if (!device.isFormatSupported(sound.format)) {
-        *why = QStringLiteral("the audio output %1 cannot play %2 Hz, %3 channels")
-                   .arg(device.description())
-                   .arg(sound.format.sampleRate())
-                   .arg(sound.format.channelCount());
-        return false;
-    }
-    d->buffer = new QBuffer(&d->context);
-    d->buffer->setData(sound.data);
-    d->buffer->open(QIODevice::ReadOnly);
-    d->sink = new QAudioSink(device, sound.format, &d->context);
-    QAudioSink *sink = d->sink;
-    QObject::connect(sink, &QAudioSink::stateChanged, &d->context, [impl = d.get(), sink](QAudio::State state) {
-        if (sink != impl->sink)
-            return;
-        const QAudio::Error error = sink->error();
-        if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError) {
-            if (impl->log)
-                impl->log->warn(QStringLiteral("output"),
-                                QStringLiteral("the audio output failed (error %1)").arg(int(error)));
-            impl->close();
-        } else if (state == QAudio::IdleState) {
-            // Every sample handed over; the output still plays its buffer.
-            impl->closer.start(CloseAfterMs);
-        }
-    });
-    sink->start(d->buffer);
-    if (sink->error() == QAudio::OpenError || sink->error() == QAudio::FatalError) {
-        *why = QStringLiteral("the audio output %1 did not open").arg(device.description());
-        d->close();
-        return false;
-    }
+    d->post([sound](Player *p) { p->play(sound); });
     return true;
 }
 
 void PcmOutput::stop()
 {
-    d->close();
+    d->bufferMs->store(0);
+    if (d->player)
+        d->post([](Player *p) { p->close(); });
 }
 
 int PcmOutput::bufferMs() const
 {
-    if (!d->sink)
-        return 0;
-    return int(d->sink->format().durationForBytes(int(d->sink->bufferSize())) / 1000);
+    return d->bufferMs->load();
 }

@@ -2,21 +2,24 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 
 #include <memory>
 
 // Logs each kind of failure once, so a failing output or voice does not
-// flood the log; the user is never told.
+// flood the log; the user is never told. Safe to use from any thread.
 class OnceLog
 {
 public:
     explicit OnceLog(const QString &subject) : m_subject(subject) {}
     void warn(const QString &kind, const QString &detail);
+    QString subject() const { return m_subject; }
 
 private:
     QString m_subject;
+    QMutex m_mutex;
     QSet<QString> m_reported;
 };
 
@@ -35,24 +38,29 @@ PcmSound readWavFile(const QString &path, QString *why = nullptr);
 
 // Plays sounds held in memory through Qt Multimedia's default audio output,
 // one at a time: a new sound, or stop(), cuts off the one playing. The
-// output is looked up when a sound starts, so nothing is opened before the
-// first sound. After the last sample the stream stays open a moment, so the
-// output plays the sound to its very end (closing a stream drops what its
-// buffer still holds).
+// output is driven from an audio thread of its own, started with the first
+// sound, which also looks the output up for each sound: nothing is opened
+// before the first sound, and the caller never waits for the audio device
+// or the sound server. After the last sample the stream stays open a moment,
+// so the output plays the sound to its very end (closing a stream drops what
+// its buffer still holds).
 class PcmOutput
 {
 public:
-    // Failures found while a sound plays go to log.
+    // Failures found while a sound plays are logged once each, under log's
+    // subject.
     explicit PcmOutput(OnceLog *log);
     ~PcmOutput();
     PcmOutput(const PcmOutput &) = delete;
     PcmOutput &operator=(const PcmOutput &) = delete;
 
-    // Starts the sound; false with *why set when it cannot be played.
+    // Hands the sound to the audio thread and returns at once; false with
+    // *why set when there is nothing to play. Whether the output then plays
+    // it is logged, not returned.
     bool play(const PcmSound &sound, QString *why);
     void stop();
     // How far the output's buffer runs behind the samples handed to it, in
-    // milliseconds; 0 while nothing plays.
+    // milliseconds, once the sound has started; 0 while nothing plays.
     int bufferMs() const;
 
 private:

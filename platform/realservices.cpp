@@ -107,14 +107,18 @@ void QtSoundPlayer::play(const QString &path, int flags)
         return;
 
     // Synchronous: the caller holds the screen for the length of the sound,
-    // so wait that long even when there is nothing to play it on, and for
-    // what the output's buffer still holds, so that the next sound does not
-    // cut off this one's end.
+    // so wait that long even when there is nothing to play it on, and then
+    // for what the output's buffer still holds, so that the next sound does
+    // not cut off this one's end.
     const int length = sound.isValid() ? sound.durationMs() : wavDurationMs(path);
     if (length < 0)
         return;
-    const int hold = length + (playing ? qBound(0, d->output.bufferMs(), 500) : 0);
     QEventLoop loop;
-    QTimer::singleShot(qMax(hold, 1), &loop, &QEventLoop::quit);
+    QTimer::singleShot(qMax(length, 1), &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const int tail = playing ? qBound(0, d->output.bufferMs(), 500) : 0;
+    if (tail > 0) {
+        QTimer::singleShot(tail, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 }
