@@ -11,6 +11,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The menu bar is part of the designed window, never a desktop-wide one:
+    // this also spares the start a round trip to the session bus.
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillbay"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
