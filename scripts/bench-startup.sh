@@ -4,13 +4,13 @@
 # server with a silent output, where pulseaudio is installed). Prints for each
 # the median time from exec to the first visible window and the median
 # resident memory 3 s after the exec, the ratios and the targets, and the
-# program's memory once the word view and once the dictionary is open.
+# program's memory once the word view is open and then the dictionary.
 #
 #   scripts/bench-startup.sh [build-dir] [--runs N] [--keep]
 #
 # The program runs in a throw-away copy of the staged program folder with one
 # registered student; --keep leaves that folder, the programs' logs and (with
-# ImageMagick's import) a screenshot of each start and each open word view.
+# ImageMagick's import) a screenshot of each start, word view and dictionary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,11 +45,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The program folder: the staged one, without its students and dictionary,
-# with one student on section 1 of the first book.
+# The program folder: the staged one, with one student on section 1 of the
+# first book and a dictionary made for its catalogue.
 cp -r "$build_dir/quillbay" "$work/program"
 rm -f "$work/program/u00.lib" "$work/program/dict.lib"
 "$tools/qb_benchfolder" "$work/program"
+# The dictionary made ahead, so opening it goes straight to the view.
+"$build_dir/tools/qblib/qblib" dict "$work/program" >/dev/null
 
 # A private X server; -displayfd picks a free display number.
 exec 5>"$work/display"
@@ -109,6 +111,7 @@ keys() {
 : >"$work/bare.txt"
 : >"$work/program.txt"
 : >"$work/wordview.txt"
+: >"$work/dictionary.txt"
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
     read -r pid ms _ < <("$tools/qb_startwatch" --settle 3000 --log "$work/bare.log" -- "$tools/qb_barewindow")
@@ -124,6 +127,11 @@ for run in $(seq "$runs"); do
     sleep 2
     echo "$(memory "$pid")" >>"$work/wordview.txt"
     [ "$keep" = no ] || import -window root "$work/wordview-$run.png" 2>/dev/null || true
+    # Then the dictionary: 辅助工具 → 晓英堂词汇字典.
+    keys "$win" alt Right Right Right Right Down Down Return
+    sleep 2
+    echo "$(memory "$pid")" >>"$work/dictionary.txt"
+    [ "$keep" = no ] || import -window root "$work/dictionary-$run.png" 2>/dev/null || true
     stop "$pid"
     echo "run $run of $runs done" >&2
 done
@@ -138,6 +146,7 @@ verdict() { awk -v v="$1" -v t="$2" 'BEGIN {print (v <= t) ? "met" : "NOT met"}'
 bare_ms=$(col 1 "$work/bare.txt"); bare_rss=$(col 2 "$work/bare.txt"); bare_pss=$(col 3 "$work/bare.txt")
 prog_ms=$(col 1 "$work/program.txt"); prog_rss=$(col 2 "$work/program.txt"); prog_pss=$(col 3 "$work/program.txt")
 view_rss=$(col 1 "$work/wordview.txt"); view_pss=$(col 2 "$work/wordview.txt")
+dict_rss=$(col 1 "$work/dictionary.txt"); dict_pss=$(col 2 "$work/dictionary.txt")
 
 echo "Start-up, median of $runs starts each, in turn, under a private X server; sound: $sound"
 echo "load average before: $load_before, after: $load_after"
@@ -147,7 +156,7 @@ printf '%-26s %13s ms %18s MiB %8s MiB\n' "quillbay" "$prog_ms" "$(mib "$prog_rs
 printf '%-26s %16s %22s %12s\n' "ratio" "$(ratio "$prog_ms" "$bare_ms")" "$(ratio "$prog_rss" "$bare_rss")" \
     "$(ratio "$prog_pss" "$bare_pss")"
 printf '%-26s %18s MiB %8s MiB\n' "quillbay, word view open" "$(mib "$view_rss")" "$(mib "$view_pss")"
-printf '%-26s %22s\n' "quillbay, dictionary open" "not available"
+printf '%-26s %18s MiB %8s MiB\n' "then the dictionary open" "$(mib "$dict_rss")" "$(mib "$dict_pss")"
 echo "targets:"
 echo "  time to window <= 1.5 x bare:          $(ratio "$prog_ms" "$bare_ms") x   $(verdict "$(ratio "$prog_ms" "$bare_ms")" 1.5)"
 echo "  resident after 3 s <= 45 MiB:          $(mib "$prog_rss") MiB   $(verdict "$(mib "$prog_rss")" 45)"
