@@ -4,7 +4,8 @@
 # server with a silent output, where pulseaudio is installed). Prints for each
 # the median time from exec to the first visible window and the median
 # resident memory 3 s after the exec, the ratios and the targets, and the
-# program's memory once the word view is open and then the dictionary.
+# program's memory once the word view is open and, in another start, the
+# dictionary.
 #
 #   scripts/bench-startup.sh [build-dir] [--runs N] [--keep]
 #
@@ -127,8 +128,12 @@ for run in $(seq "$runs"); do
     sleep 2
     echo "$(memory "$pid")" >>"$work/wordview.txt"
     [ "$keep" = no ] || import -window root "$work/wordview-$run.png" 2>/dev/null || true
-    # Then the dictionary: 辅助工具 → 晓英堂词汇字典.
-    keys "$win" alt Right Right Right Right Down Down Return
+    stop "$pid"
+
+    # The dictionary, in a start of its own: the student, then 辅助工具 →
+    # 晓英堂词汇字典.
+    read -r pid _ win < <("$tools/qb_startwatch" --settle 3000 --log "$work/program.log" -- "$work/program/quillbay")
+    keys "$win" alt Down Down Return sleep:1 Return sleep:1 alt Right Right Right Right Down Down Return
     sleep 2
     echo "$(memory "$pid")" >>"$work/dictionary.txt"
     [ "$keep" = no ] || import -window root "$work/dictionary-$run.png" 2>/dev/null || true
@@ -156,7 +161,7 @@ printf '%-26s %13s ms %18s MiB %8s MiB\n' "quillbay" "$prog_ms" "$(mib "$prog_rs
 printf '%-26s %16s %22s %12s\n' "ratio" "$(ratio "$prog_ms" "$bare_ms")" "$(ratio "$prog_rss" "$bare_rss")" \
     "$(ratio "$prog_pss" "$bare_pss")"
 printf '%-26s %18s MiB %8s MiB\n' "quillbay, word view open" "$(mib "$view_rss")" "$(mib "$view_pss")"
-printf '%-26s %18s MiB %8s MiB\n' "then the dictionary open" "$(mib "$dict_rss")" "$(mib "$dict_pss")"
+printf '%-26s %18s MiB %8s MiB\n' "quillbay, dictionary open" "$(mib "$dict_rss")" "$(mib "$dict_pss")"
 echo "targets:"
 echo "  time to window <= 1.5 x bare:          $(ratio "$prog_ms" "$bare_ms") x   $(verdict "$(ratio "$prog_ms" "$bare_ms")" 1.5)"
 echo "  resident after 3 s <= 45 MiB:          $(mib "$prog_rss") MiB   $(verdict "$(mib "$prog_rss")" 45)"
