@@ -3,6 +3,8 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMediaDevices>
 #include <QMutexLocker>
@@ -140,12 +142,19 @@ private:
     QThread *m_thread;
 };
 
+// What the player tells the outputs' side, shared with it so that a player
+// left behind writes no freed memory.
+struct PlayerState
+{
+    std::atomic<int> bufferMs{0};
+    std::atomic<quint64> settled{0}; // the last sound started (or given up)
+};
+
 // Lives on the audio thread: one stream at a time.
 class Player : public QObject
 {
 public:
-    Player(const QString &subject, std::shared_ptr<std::atomic<int>> bufferMs)
-        : m_log(subject), m_bufferMs(std::move(bufferMs))
+    Player(const QString &subject, std::shared_ptr<PlayerState> state) : m_log(subject), m_state(std::move(state))
     {
         m_closer.setSingleShot(true);
         connect(&m_closer, &QTimer::timeout, this, &Player::close);
@@ -155,18 +164,28 @@ public:
     void close()
     {
         m_closer.stop();
+        // Deleted once the audio thread is back in its event loop, as the
+        // stream's own closing may still have events queued for it.
         if (m_sink) {
             m_sink->disconnect(this);
             m_sink->stop();
-            delete m_sink;
+            m_sink->deleteLater();
         }
-        delete m_buffer;
+        if (m_buffer)
+            m_buffer->deleteLater();
         m_sink = nullptr;
         m_buffer = nullptr;
-        m_bufferMs->store(0);
+        m_state->bufferMs.store(0);
     }
 
-    void play(const PcmSound &sound)
+    void play(const PcmSound &sound, quint64 serial)
+    {
+        start(sound);
+        m_state->settled.store(serial);
+    }
+
+private:
+    void start(const PcmSound &sound)
     {
         close();
         // Looked up for each sound, so sounds follow the output the desktop
@@ -209,12 +228,11 @@ public:
             close();
             return;
         }
-        m_bufferMs->store(int(sink->format().durationForBytes(int(sink->bufferSize())) / 1000));
+        m_state->bufferMs.store(int(sink->format().durationForBytes(int(sink->bufferSize())) / 1000));
     }
 
-private:
     OnceLog m_log;
-    std::shared_ptr<std::atomic<int>> m_bufferMs;
+    std::shared_ptr<PlayerState> m_state;
     QTimer m_closer{this};
     QAudioSink *m_sink = nullptr;
     QBuffer *m_buffer = nullptr;
@@ -227,9 +245,8 @@ struct PcmOutput::Impl
     QString subject;
     std::shared_ptr<AudioThread> thread; // from the first sound on
     Player *player = nullptr;            // on the audio thread
-    // Written by the player: what the output's buffer holds while a sound
-    // plays. Shared with it, so a player left behind writes no freed memory.
-    std::shared_ptr<std::atomic<int>> bufferMs = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<PlayerState> state = std::make_shared<PlayerState>();
+    quint64 posted = 0; // serial of the last sound handed over
 
     void post(std::function<void(Player *)> job)
     {
@@ -266,21 +283,36 @@ bool PcmOutput::play(const PcmSound &sound, QString *why)
     }
     if (!d->player) {
         d->thread = AudioThread::acquire();
-        d->player = new Player(d->subject, d->bufferMs);
+        d->player = new Player(d->subject, d->state);
         d->player->moveToThread(d->thread->thread());
     }
-    d->post([sound](Player *p) { p->play(sound); });
+    const quint64 serial = ++d->posted;
+    d->post([sound, serial](Player *p) { p->play(sound, serial); });
     return true;
 }
 
 void PcmOutput::stop()
 {
-    d->bufferMs->store(0);
+    d->state->bufferMs.store(0);
     if (d->player)
         d->post([](Player *p) { p->close(); });
 }
 
 int PcmOutput::bufferMs() const
 {
-    return d->bufferMs->load();
+    return d->state->bufferMs.load();
+}
+
+bool PcmOutput::waitStarted(int maxMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    while (d->posted && d->state->settled.load() < d->posted) {
+        if (clock.elapsed() >= maxMs)
+            return false;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
 }

@@ -62,6 +62,10 @@ public:
     // How far the output's buffer runs behind the samples handed to it, in
     // milliseconds, once the sound has started; 0 while nothing plays.
     int bufferMs() const;
+    // Waits, handling events but no user input, until the audio thread has
+    // started the last sound handed over (or found it cannot), at most maxMs
+    // milliseconds; false when it has not got that far.
+    bool waitStarted(int maxMs);
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,10 @@ int wavDurationMs(const QString &path)
     return -1;
 }
 
+namespace {
+constexpr int StartWaitMs = 1000;
+} // namespace
+
 struct QtSoundPlayer::Impl
 {
     OnceLog log{QStringLiteral("Sound")};
@@ -106,17 +111,25 @@ void QtSoundPlayer::play(const QString &path, int flags)
     if (flags != 0)
         return;
 
-    // Synchronous: the caller holds the screen for the length of the sound,
-    // so wait that long even when there is nothing to play it on, and then
-    // for what the output's buffer still holds, so that the next sound does
-    // not cut off this one's end.
+    // Synchronous: the caller holds the screen for the length of the sound
+    // from its start, so wait for the audio thread to start it (for at most
+    // a second: an output that takes longer counts as none), then that long
+    // (also when there is nothing to play it on), then for what the
+    // output's buffer still holds, so that the next sound does not cut off
+    // this one's end.
     const int length = sound.isValid() ? sound.durationMs() : wavDurationMs(path);
     if (length < 0)
         return;
+    QElapsedTimer sinceCall;
+    sinceCall.start();
+    const bool started = playing && d->output.waitStarted(StartWaitMs);
+    const int hold = started ? length : int(qMax<qint64>(0, length - sinceCall.elapsed()));
     QEventLoop loop;
-    QTimer::singleShot(qMax(length, 1), &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int tail = playing ? qBound(0, d->output.bufferMs(), 500) : 0;
+    if (hold > 0) {
+        QTimer::singleShot(hold, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const int tail = started ? qBound(0, d->output.bufferMs(), 500) : 0;
     if (tail > 0) {
         QTimer::singleShot(tail, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
