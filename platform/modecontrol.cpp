@@ -5,6 +5,9 @@
 #include "data/students.h"
 #include "platform/mainbas.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QShortcut>
 
 ModeControl::ModeControl(QWidget *parent) : QWidget(parent) {}
@@ -15,7 +18,19 @@ QShortcut *ModeControl::addKey(const QKeySequence &key, const std::function<void
     // show takes its keys.
     auto *shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, action);
+    connect(shortcut, &QShortcut::activated, this, [shortcut, key, action] {
+        // After Alt the menu bar holds the keyboard: the keys move through
+        // the menus there, as they do in every other window.
+        if (auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget())) {
+            const QKeyCombination combination = key[0];
+            QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+            shortcut->setEnabled(false); // the key is the menu bar's now, not this shortcut's again
+            QCoreApplication::sendEvent(bar, &press);
+            shortcut->setEnabled(true);
+            return;
+        }
+        action();
+    });
     return shortcut;
 }
 

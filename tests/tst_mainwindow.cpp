@@ -570,6 +570,37 @@ private slots:
         QVERIFY(env.messages.shown().isEmpty());
     }
 
+    // Alt puts the keyboard in the menu bar also while a mode on show uses
+    // the arrow keys: there they move through the menus, not the words.
+    void altReachesTheMenusOverAMode()
+    {
+        TestEnvironment env;
+        writeBooks(env);
+        QVERIFY(LoadCatalog());
+        frmMain w;
+        registerStudent(w, env, QStringLiteral("李四"), 1);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        action(w, QStringLiteral("menuView"))->trigger();
+        conWordsView *view = w.conWordsView1;
+        view->Image3->setFocus();
+        QCOMPARE(view->currwordtext->text(), QStringLiteral("1"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+        auto *bar = w.menuBar();
+        QTRY_COMPARE(QApplication::focusWidget(), bar);
+        QCOMPARE(bar->activeAction(), bar->actions().at(0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), bar->actions().at(1));
+        QCOMPARE(view->currwordtext->text(), QStringLiteral("1"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::focusWidget() != bar);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(view->currwordtext->text(), QStringLiteral("2"));
+    }
+
     void wordCountChecks_data()
     {
         QTest::addColumn<int>("words");
