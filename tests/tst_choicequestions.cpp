@@ -102,14 +102,6 @@ quint64 runSeed()
     return ok ? fixed : QRandomGenerator::global()->generate64();
 }
 
-// A program folder with a catalogue and the book book.lib of n numbered words.
-void makeBook(TestEnvironment &env, int n)
-{
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("书"), QStringLiteral("book.lib"), n}}, 3);
-    writeLibrary(env.path("book.lib"), QStringLiteral("测试书"), numberedWords(n), 3);
-    QVERIFY(LoadCatalog());
-}
-
 } // namespace
 
 class tst_choicequestions : public QObject

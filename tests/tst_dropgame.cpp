@@ -120,13 +120,6 @@ QList<int> visibleLabels(const DropGame &game)
     return out;
 }
 
-void makeBook(TestEnvironment &env, int words)
-{
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("书"), QStringLiteral("book.lib"), words}}, 3);
-    writeLibrary(env.path("book.lib"), QStringLiteral("测试书"), numberedWords(words), 3);
-    QVERIFY(LoadCatalog());
-}
-
 } // namespace
 
 class tst_dropgame : public QObject

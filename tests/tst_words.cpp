@@ -14,13 +14,6 @@ QStringList englishOf(const QVector<WordRecord> &words)
     return out;
 }
 
-// A program folder whose catalogue uses variant 3 and holds book.lib.
-void makeBook(TestEnvironment &env, int words)
-{
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("书"), QStringLiteral("book.lib"), words}}, 3);
-    writeLibrary(env.path("book.lib"), QStringLiteral("测试书"), numberedWords(words), 3);
-    QVERIFY(LoadCatalog());
-}
 } // namespace
 
 class tst_words : public QObject

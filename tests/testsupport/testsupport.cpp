@@ -178,6 +178,13 @@ void writeCatalog(const QString &path, const QVector<CatalogBook> &books, qint32
         f.write(catalogBytes(h, entries));
 }
 
+void makeBook(TestEnvironment &env, int words)
+{
+    writeCatalog(env.path("e00.lib"), {{QStringLiteral("书"), QStringLiteral("book.lib"), words}}, 3);
+    writeLibrary(env.path("book.lib"), QStringLiteral("测试书"), numberedWords(words), 3);
+    QVERIFY(LoadCatalog());
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -154,6 +154,9 @@ struct CatalogBook
     qint32 wordCount;
 };
 void writeCatalog(const QString &path, const QVector<CatalogBook> &books, qint32 variant, float version = 2.0f);
+// A program folder in env whose catalogue (variant 3) lists one book, book.lib
+// "测试书" of `words` numbered words, loaded into the session.
+void makeBook(TestEnvironment &env, int words);
 
 QByteArray fileBytes(const QString &path);
 // The names of every file in folder (hidden ones too), sorted.
