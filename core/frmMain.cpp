@@ -74,13 +74,24 @@ BookInfo statusBook(const Text20 &fileName)
 
 } // namespace
 
-template <typename T> T *frmMain::addMode(const char *name)
+ModeControl *ModeSlotBase::control() const
 {
-    T *mode = new T(client);
-    mode->setObjectName(QLatin1String(name));
-    mode->hide();
-    modes.append(mode);
-    return mode;
+    if (!m_mode && m_make)
+        m_mode = m_make();
+    return m_mode;
+}
+
+template <typename T> void frmMain::addMode(ModeSlot<T> *slot, const char *name)
+{
+    slot->m_make = [this, name]() -> ModeControl * {
+        T *mode = new T(client);
+        mode->setObjectName(QLatin1String(name));
+        mode->hide();
+        modes.append(mode);
+        if (m_fontsSet)
+            SetControlFonts(this, {mode});
+        return mode;
+    };
 }
 
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
@@ -130,16 +141,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 
-    // The modes, in the order HideAllModes treats them: conWordsView1,
-    // conEachType1, conEachOption1, conEachMemory1, conEachEye1,
-    // conEachDrop1, conDict1.
-    conWordsView1 = addMode<conWordsView>("conWordsView1");
-    conEachType1 = addMode<conEachType>("conEachType1");
-    conEachOption1 = addMode<conEachOption>("conEachOption1");
-    conEachMemory1 = addMode<conEachMemory>("conEachMemory1");
-    conEachEye1 = addMode<conEachEye>("conEachEye1");
-    conEachDrop1 = addMode<conEachDrop>("conEachDrop1");
-    conDict1 = addMode<conDict>("conDict1");
+    // The modes, made on first use.
+    addMode(&conWordsView1, "conWordsView1");
+    addMode(&conEachType1, "conEachType1");
+    addMode(&conEachOption1, "conEachOption1");
+    addMode(&conEachMemory1, "conEachMemory1");
+    addMode(&conEachEye1, "conEachEye1");
+    addMode(&conEachDrop1, "conEachDrop1");
+    addMode(&conDict1, "conDict1");
 
     buildMenus();
     setFixedSize(OuterWidth, OuterHeight);
@@ -154,6 +163,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SaveLayout(client, &savedLayout);
     PlaySoundFile(QStringLiteral("s00.lib"), 1);
     SetFormFonts(this);
+    m_fontsSet = true;
     for (QLabel *line : ShowText)
         static_cast<IntroCaption *>(line)->holdFitting(false);
     versiontext->setText(versionText(session().CatalogInfo.Version));
@@ -183,14 +193,14 @@ void frmMain::buildMenus()
     connect(menuExit, &QAction::triggered, this, &QWidget::close);
 
     // The study and test commands: the mode, its start method, the word-count
-    // check and (section commands only) whether the words are shuffled. A
-    // mode not built yet is null; the comment names the mode and its start.
+    // check and (section commands only) whether the words are shuffled. The
+    // mode is made when one of its commands first runs.
     struct Command
     {
         QAction *frmMain::*action;
         const char *name;
         QString caption;
-        ModeControl *mode;
+        const ModeSlotBase *mode;
         StartMethod start;
         CountCheck check;
         bool shuffle;
@@ -200,9 +210,9 @@ void frmMain::buildMenus()
             this->*c.action = item(m, c.name, c.caption, nullptr);
             connect(this->*c.action, &QAction::triggered, this, [this, c, range] {
                 if (range)
-                    rangeCommand(c.mode, c.start, c.check);
+                    rangeCommand(c.mode->control(), c.start, c.check);
                 else
-                    sectionCommand(c.mode, c.start, c.check, c.shuffle);
+                    sectionCommand(c.mode->control(), c.start, c.check, c.shuffle);
             });
         }
     };
@@ -213,15 +223,15 @@ void frmMain::buildMenus()
     menuClass->addSeparator();
     addCommands(menuClass,
                 {
-                    {&frmMain::menuView, "menuView", QStringLiteral("课程词汇初记..."), conWordsView1,
+                    {&frmMain::menuView, "menuView", QStringLiteral("课程词汇初记..."), &conWordsView1,
                      [this] { conWordsView1->InitData(); }, C::None, false},
-                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), conEachType1,
+                    {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), &conEachType1,
                      [this] { conEachType1->InitData(); }, C::None, false},
-                    {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"), conEachOption1,
+                    {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"), &conEachOption1,
                      [this] { conEachOption1->InitData(); }, C::AtLeast4, false},
-                    {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"), conEachType1,
+                    {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"), &conEachType1,
                      [this] { conEachType1->InitListenData(); }, C::None, false},
-                    {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"), conEachOption1,
+                    {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"), &conEachOption1,
                      [this] { conEachOption1->InitListenData(); }, C::AtLeast4, false},
                 },
                 false);
@@ -229,19 +239,19 @@ void frmMain::buildMenus()
     QMenu *menuTest = menu("menuTest", QStringLiteral("单元测试  "));
     addCommands(menuTest,
                 {
-                    {&frmMain::menuEachEye, "menuEachEye", QStringLiteral("挑战眼力测试"), conEachEye1,
+                    {&frmMain::menuEachEye, "menuEachEye", QStringLiteral("挑战眼力测试"), &conEachEye1,
                      [this] { conEachEye1->InitData(); }, C::Full25, false},
-                    {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"), conEachMemory1,
+                    {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"), &conEachMemory1,
                      [this] { conEachMemory1->InitData(); }, C::AtLeast15, false},
-                    {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"), conEachDrop1,
+                    {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"), &conEachDrop1,
                      [this] { conEachDrop1->InitData(); }, C::None, false},
-                    {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"), conEachType1,
+                    {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"), &conEachType1,
                      [this] { conEachType1->InitData1(); }, C::None, true},
-                    {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"), conEachOption1,
+                    {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"), &conEachOption1,
                      [this] { conEachOption1->InitData1(); }, C::AtLeast4, true},
-                    {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"), conEachType1,
+                    {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"), &conEachType1,
                      [this] { conEachType1->InitListenData1(); }, C::None, true},
-                    {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"), conEachOption1,
+                    {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"), &conEachOption1,
                      [this] { conEachOption1->InitListenData1(); }, C::AtLeast4, true},
                 },
                 false);
@@ -252,19 +262,19 @@ void frmMain::buildMenus()
     menuAll->addSeparator();
     addCommands(menuAll,
                 {
-                    {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"), conEachType1,
+                    {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"), &conEachType1,
                      [this] { conEachType1->InitTestData(); }, C::None, false},
-                    {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"), conEachOption1,
+                    {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"), &conEachOption1,
                      [this] { conEachOption1->InitTestData(); }, C::AtLeast4, false},
-                    {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"), conEachType1,
+                    {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"), &conEachType1,
                      [this] { conEachType1->InitListenTestData(); }, C::None, false},
-                    {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"), conEachOption1,
+                    {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"), &conEachOption1,
                      [this] { conEachOption1->InitListenTestData(); }, C::AtLeast4, false},
-                    {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"), conEachEye1,
+                    {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"), &conEachEye1,
                      [this] { conEachEye1->InitTestData(); }, C::Full25, false},
-                    {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"), conEachMemory1,
+                    {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"), &conEachMemory1,
                      [this] { conEachMemory1->InitTestData(); }, C::AtLeast15, false},
-                    {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"), conEachDrop1,
+                    {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"), &conEachDrop1,
                      [this] { conEachDrop1->InitTestData(); }, C::None, false},
                 },
                 true);

@@ -21,6 +21,30 @@ class conEachMemory;
 class conEachOption;
 class conEachType;
 
+// A mode control made the first time it is asked for: a session uses a few of
+// the modes, and each is a page of widgets that would otherwise be built,
+// styled and measured before the window could show.
+class ModeSlotBase
+{
+public:
+    // The mode control, made now if it was not made yet.
+    ModeControl *control() const;
+    bool made() const { return m_mode != nullptr; }
+
+protected:
+    friend class frmMain;
+    std::function<ModeControl *()> m_make;
+    mutable ModeControl *m_mode = nullptr;
+};
+
+template <typename T> class ModeSlot : public ModeSlotBase
+{
+public:
+    T *get() const { return static_cast<T *>(control()); }
+    T *operator->() const { return get(); }
+    operator T *() const { return get(); }
+};
+
 // The main window: the menu bar through which everything is reached, the
 // start picture with the introduction and the status lines, and the modes.
 class frmMain : public QMainWindow
@@ -60,16 +84,18 @@ public:
     QLabel *versiontext = nullptr;
     QTimer *Timer1 = nullptr;
 
-    // The mode controls, in the order HideAllModes treats them. Each is
-    // created by one line of the constructor (addMode) as it is built.
+    // The mode controls made so far, in the order they were made; HideAllModes
+    // treats these (a mode not made yet has nothing to hide or stop). Each
+    // slot makes its mode on first use, hidden, styled and with the base font
+    // like the controls made with the window.
     QVector<ModeControl *> modes;
-    conWordsView *conWordsView1 = nullptr;
-    conEachType *conEachType1 = nullptr;
-    conEachOption *conEachOption1 = nullptr;
-    conEachMemory *conEachMemory1 = nullptr;
-    conEachEye *conEachEye1 = nullptr;
-    conEachDrop *conEachDrop1 = nullptr;
-    conDict *conDict1 = nullptr;
+    ModeSlot<conWordsView> conWordsView1;
+    ModeSlot<conEachType> conEachType1;
+    ModeSlot<conEachOption> conEachOption1;
+    ModeSlot<conEachMemory> conEachMemory1;
+    ModeSlot<conEachEye> conEachEye1;
+    ModeSlot<conEachDrop> conEachDrop1;
+    ModeSlot<conDict> conDict1;
 
     int IntroStep = 0;
     int IntroTarget = 0;
@@ -95,7 +121,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    template <typename T> T *addMode(const char *name);
+    template <typename T> void addMode(ModeSlot<T> *slot, const char *name);
     void buildMenus();
     void introSetup();
     bool studentCheck();
@@ -116,6 +142,7 @@ private:
 
     void keepOuterSize();
 
+    bool m_fontsSet = false; // the base font is set: a mode made later takes it at once
     bool m_centred = false;
     QSize m_frame; // frame size last seen (outer minus inner)
     bool m_recapture = false;

@@ -144,7 +144,10 @@ void SetFormFonts(QWidget *window)
     SetFormFonts(window, programStringTable());
 }
 
-void SetFormFonts(QWidget *window, const StringTable &table)
+// The base font of a window from the string table, with the fallback names
+// when a setting cannot be read or applied; sets it on the window, then on
+// each control that takes it.
+static void applyBaseFont(QWidget *window, const StringTable &table, const QList<QWidget *> &controls)
 {
     RegisterFontSubstitutions();
     if (!window)
@@ -205,7 +208,6 @@ void SetFormFonts(QWidget *window, const StringTable &table)
         window->setFont(wf);
     }
 
-    const QList<QWidget *> controls = formControls(window);
     for (QWidget *c : controls) {
         if (!hasFont(c))
             continue;
@@ -217,6 +219,16 @@ void SetFormFonts(QWidget *window, const StringTable &table)
         f.setBold(fontBold);
         c->setFont(f);
     }
+}
+
+void SetFormFonts(QWidget *window, const StringTable &table)
+{
+    applyBaseFont(window, table, formControls(window));
+}
+
+void SetControlFonts(QWidget *window, const QList<QWidget *> &controls)
+{
+    applyBaseFont(window, programStringTable(), controls);
 }
 
 void SaveLayout(QWidget *client, SavedLayout *layout)

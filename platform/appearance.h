@@ -32,6 +32,10 @@ StringTable programStringTable();
 // over. The second form takes the table to use (tests).
 void SetFormFonts(QWidget *window);
 void SetFormFonts(QWidget *window, const StringTable &table);
+// The same for controls added to window after SetFormFonts (with the
+// program's string table): window keeps its font, each control takes the
+// base font as SetFormFonts would have given it.
+void SetControlFonts(QWidget *window, const QList<QWidget *> &controls);
 
 // True when a face of this name (or one of its substitutes) is installed.
 bool fontNameUsable(const QString &name);

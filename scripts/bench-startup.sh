@@ -7,23 +7,28 @@
 # program's memory once the word view is open and, in another start, the
 # dictionary.
 #
-#   scripts/bench-startup.sh [build-dir] [--runs N] [--keep]
+#   scripts/bench-startup.sh [build-dir] [--runs N] [--keep] [--maps]
 #
 # The program runs in a throw-away copy of the staged program folder with one
 # registered student; --keep leaves that folder, the programs' logs and (with
 # ImageMagick's import) a screenshot of each start, word view and dictionary.
+# --maps also prints where the resident memory goes 3 s after the last start
+# and with the word view open: per mapped file (heap and anonymous memory
+# together), the program against the bare window, largest difference first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
 runs=5
 keep=no
+maps=no
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --runs=*) runs="${1#--runs=}"; shift ;;
     --keep) keep=yes; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    --maps) maps=yes; shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) build_dir="$1"; shift ;;
     esac
 done
@@ -92,6 +97,12 @@ kib() { awk -v key="$1:" '$1 == key {print $2; found = 1} END {if (!found) print
 memory() {
     echo "$(kib VmRSS "/proc/$1/status") $(kib Pss "/proc/$1/smaps_rollup")"
 }
+# Resident KiB per mapping of a process ("[anon]" for heap and anonymous memory).
+mapping_rss() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / {n = ($6 == "" || $6 ~ /^\[(heap|anon)/) ? "[anon]" : $6}
+         /^Rss:/ {r[n] += $2}
+         END {for (k in r) if (r[k] > 0) print r[k], k}' "/proc/$1/smaps"
+}
 stop() {
     kill "$1" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
@@ -117,16 +128,19 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
     read -r pid ms _ < <("$tools/qb_startwatch" --settle 3000 --log "$work/bare.log" -- "$tools/qb_barewindow")
     echo "$ms $(memory "$pid")" >>"$work/bare.txt"
+    [ "$maps" = no ] || mapping_rss "$pid" >"$work/bare-maps.txt"
     stop "$pid"
 
     read -r pid ms win < <("$tools/qb_startwatch" --settle 3000 --log "$work/program.log" -- "$work/program/quillbay")
     echo "$ms $(memory "$pid")" >>"$work/program.txt"
+    [ "$maps" = no ] || mapping_rss "$pid" >"$work/program-maps.txt"
     [ "$keep" = no ] || import -window root "$work/start-$run.png" 2>/dev/null || true
     # The word view: load the registered student (学员登记 → 老学员课程载入...,
     # the first student, Enter), then 课程学习 → 课程词汇初记....
     keys "$win" alt Down Down Return sleep:1 Return sleep:1 alt Right Down Down Return
     sleep 2
     echo "$(memory "$pid")" >>"$work/wordview.txt"
+    [ "$maps" = no ] || mapping_rss "$pid" >"$work/wordview-maps.txt"
     [ "$keep" = no ] || import -window root "$work/wordview-$run.png" 2>/dev/null || true
     stop "$pid"
 
@@ -167,3 +181,28 @@ echo "  time to window <= 1.5 x bare:          $(ratio "$prog_ms" "$bare_ms") x 
 echo "  resident after 3 s <= 45 MiB:          $(mib "$prog_rss") MiB   $(verdict "$(mib "$prog_rss")" 45)"
 echo "  resident after 3 s <= 1.6 x bare:      $(ratio "$prog_rss" "$bare_rss") x   $(verdict "$(ratio "$prog_rss" "$bare_rss")" 1.6)"
 echo "  resident, word view open <= 55 MiB:    $(mib "$view_rss") MiB   $(verdict "$(mib "$view_rss")" 55)"
+
+# Where the memory goes: one line per mapping, the program against the bare
+# window, the largest difference first (mappings under 64 KiB either way are
+# summed in the last line).
+maps_table() {
+    echo "$1, KiB:"
+    printf '%8s %8s %8s  %s\n' program bare diff mapping
+    awk 'FNR == 1 {f++} f == 1 {b[$2] = $1; next} {p[$2] = $1}
+         END {
+             for (k in b) if (!(k in p)) p[k] = 0
+             for (k in p) {
+                 d = p[k] - b[k]; tp += p[k]; tb += b[k]
+                 if (d >= 64 || d <= -64) printf "0 %d %8d %8d %+8d  %s\n", d, p[k], b[k], d, k
+                 else rest += d
+             }
+             printf "1 0 %8s %8s %+8d  %s\n", "", "", rest, "(smaller differences, together)"
+             printf "2 0 %8d %8d %+8d  %s\n", tp, tb, tp - tb, "total"
+         }' "$work/bare-maps.txt" "$2" | sort -k1,1n -k2,2nr | cut -d' ' -f3-
+}
+if [ "$maps" = yes ]; then
+    echo
+    maps_table "resident 3 s after the last start" "$work/program-maps.txt"
+    echo
+    maps_table "resident with the word view open, last run" "$work/wordview-maps.txt"
+fi

@@ -537,7 +537,9 @@ private slots:
     }
 
     // "课程词汇初记..." shows the section in the word view; the custom-library
-    // command makes the custom library the current book in memory only.
+    // command makes the custom library the current book in memory only. The
+    // window is made without its modes: a command makes its mode when it first
+    // runs, with the window's base font.
     void wordViewCommands()
     {
         TestEnvironment env;
@@ -546,8 +548,12 @@ private slots:
                      numberedWords(3, QStringLiteral("d")), 1);
         QVERIFY(LoadCatalog());
         frmMain w;
+        QVERIFY(w.findChildren<ModeControl *>().isEmpty());
         registerStudent(w, env, QStringLiteral("李四"), 1);
         action(w, QStringLiteral("menuView"))->trigger();
+        QCOMPARE(w.findChildren<ModeControl *>(), QList<ModeControl *>{w.conWordsView1.get()});
+        QCOMPARE(w.modes, QList<ModeControl *>{w.conWordsView1.get()});
+        QCOMPARE(w.conWordsView1->font(), w.font());
         QVERIFY(w.conWordsView1->isVisibleTo(&w));
         QVERIFY(!w.Picture1->isVisibleTo(&w));
         QCOMPARE(w.conWordsView1->geometry(), QRect(0, 0, 545, 400));
