@@ -7,6 +7,7 @@
 #include "platform/speech.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -19,6 +20,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
 
     RegisterFontSubstitutions(); // the designed faces resolve to installed ones
+    // The menus and message boxes in the face of the windows' controls (宋体,
+    // at the desktop's size): the program's Chinese is all in one face.
+    QApplication::setFont(QFont(QStringLiteral("宋体"), QApplication::font().pointSize()));
 
     QtMessagePresenter messages;
     QtSoundPlayer sound;

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <fontconfig/fontconfig.h>
+
 static void initAppearanceResources()
 {
     // The resource lives in this static library; referencing its initialiser
@@ -25,12 +27,47 @@ static void initAppearanceResources()
     Q_UNUSED(done);
 }
 
+// 宋体 has a regular face only: its bold is the regular face drawn heavier,
+// as on the desktops the windows were designed for. The face standing in for
+// it here comes in several weights; the program uses its regular one and lets
+// bold be drawn from it. So every bold 宋体 text looks alike, and the program
+// opens one face of that 20 MB font file instead of two (each face opened
+// costs about 4 MB of memory).
+static void useRegularSongFace()
+{
+    static const char rule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <selectfont>
+    <rejectfont>
+      <pattern><patelt name="family"><string>Noto Serif CJK SC</string></patelt></pattern>
+    </rejectfont>
+    <acceptfont>
+      <pattern>
+        <patelt name="family"><string>Noto Serif CJK SC</string></patelt>
+        <patelt name="weight"><const>regular</const></patelt>
+      </pattern>
+    </acceptfont>
+  </selectfont>
+</fontconfig>
+)";
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
+        return;
+    // On any failure the system's configuration stays as it is.
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rule), FcTrue) &&
+        FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config);
+    FcConfigDestroy(config); // the current configuration holds its own reference
+}
+
 void RegisterFontSubstitutions()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    useRegularSongFace();
     const QStringList cjkSerif{QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
                                QStringLiteral("WenQuanYi Zen Hei")};
     const QStringList cjkSans{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),

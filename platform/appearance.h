@@ -12,7 +12,9 @@ class QWidget;
 
 // Registers the font substitutions that let the designed faces resolve on
 // this system: 宋体 and System to the Noto CJK faces, Times New Roman to a
-// serif, Arial to a sans. Safe to call more than once; ApplySkin and
+// serif, Arial to a sans; bold 宋体 is drawn from the regular face, as 宋体
+// has no bold face. Call it before the first text is measured (at the latest
+// before the first window); safe to call more than once; ApplySkin and
 // SetFormFonts call it themselves.
 void RegisterFontSubstitutions();
 

@@ -11,7 +11,7 @@ kind="${2:-plain}"
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev libxkbcommon-dev
-    qt6-multimedia-dev
+    qt6-multimedia-dev libfontconfig-dev
     fonts-noto-cjk fonts-liberation2 fonts-dejavu-core
     fp-utils xchm xdg-utils
     xvfb xauth xdotool imagemagick libx11-dev
