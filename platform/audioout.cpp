@@ -1,12 +1,12 @@
 #include "audioout.h"
+#include "audiosink.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QMutexLocker>
 #include <QSemaphore>
 #include <QThread>
@@ -98,14 +98,10 @@ PcmSound readWavFile(const QString &path, QString *why)
 
 namespace {
 
-// How long a stream stays open after its last sample was handed over: more
-// than any output buffer holds.
-constexpr int CloseAfterMs = 1000;
-
 // The thread every audio output is driven from, shared by all outputs and
-// started with the first sound. Looking up the audio device connects to the
-// sound server, which can take its time (or hang, when the server does):
-// the windows never wait for it.
+// started with the first sound. Loading the audio module and looking up the
+// audio device (which connects to the sound server, and can take its time,
+// or hang when the server does) happen there: the windows never wait.
 class AudioThread
 {
 public:
@@ -142,6 +138,28 @@ private:
     QThread *m_thread;
 };
 
+// The audio module's entry point, loaded once per process (on the audio
+// thread); null when the module cannot be loaded.
+CreateAudioSinkPlayer audioModule(QString *why)
+{
+    static QMutex mutex;
+    static bool tried = false;
+    static CreateAudioSinkPlayer create = nullptr;
+    static QString failure;
+    QMutexLocker lock(&mutex);
+    if (!tried) {
+        tried = true;
+        // Beside the executable, as every file of the program folder.
+        QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qbaudio")));
+        create = reinterpret_cast<CreateAudioSinkPlayer>(module.resolve(QB_AUDIO_SINK_ENTRY));
+        if (!create)
+            failure = module.errorString();
+    }
+    if (!create && why)
+        *why = failure;
+    return create;
+}
+
 // What the player tells the outputs' side, shared with it so that a player
 // left behind writes no freed memory.
 struct PlayerState
@@ -150,92 +168,42 @@ struct PlayerState
     std::atomic<quint64> settled{0}; // the last sound started (or given up)
 };
 
-// Lives on the audio thread: one stream at a time.
-class Player : public QObject
+// Lives on the audio thread: hands each sound to the module's player, made
+// with the first sound.
+class Player : public QObject, private AudioSinkPlayer::Host
 {
 public:
-    Player(const QString &subject, std::shared_ptr<PlayerState> state) : m_log(subject), m_state(std::move(state))
-    {
-        m_closer.setSingleShot(true);
-        connect(&m_closer, &QTimer::timeout, this, &Player::close);
-    }
-    ~Player() override { close(); }
+    Player(const QString &subject, std::shared_ptr<PlayerState> state) : m_log(subject), m_state(std::move(state)) {}
+    ~Player() override { delete m_sink; }
 
     void close()
     {
-        m_closer.stop();
-        // Deleted once the audio thread is back in its event loop, as the
-        // stream's own closing may still have events queued for it.
-        if (m_sink) {
-            m_sink->disconnect(this);
-            m_sink->stop();
-            m_sink->deleteLater();
-        }
-        if (m_buffer)
-            m_buffer->deleteLater();
-        m_sink = nullptr;
-        m_buffer = nullptr;
+        if (m_sink)
+            m_sink->close();
         m_state->bufferMs.store(0);
     }
 
     void play(const PcmSound &sound, quint64 serial)
     {
-        start(sound);
+        if (!m_sink) {
+            QString why;
+            if (CreateAudioSinkPlayer create = audioModule(&why))
+                m_sink = create(this);
+            else
+                m_log.warn(QStringLiteral("module"), QStringLiteral("no audio module: %1").arg(why));
+        }
+        if (m_sink)
+            m_sink->play(sound);
         m_state->settled.store(serial);
     }
 
 private:
-    void start(const PcmSound &sound)
-    {
-        close();
-        // Looked up for each sound, so sounds follow the output the desktop
-        // has switched to.
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            m_log.warn(QStringLiteral("device"), QStringLiteral("no audio output"));
-            return;
-        }
-        if (!device.isFormatSupported(sound.format)) {
-            const QString why = QStringLiteral("the audio output %1 cannot play %2 Hz, %3 channels")
-                                    .arg(device.description())
-                                    .arg(sound.format.sampleRate())
-                                    .arg(sound.format.channelCount());
-            m_log.warn(why, why);
-            return;
-        }
-        m_buffer = new QBuffer(this);
-        m_buffer->setData(sound.data);
-        m_buffer->open(QIODevice::ReadOnly);
-        m_sink = new QAudioSink(device, sound.format, this);
-        QAudioSink *sink = m_sink;
-        connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
-            if (sink != m_sink)
-                return;
-            const QAudio::Error error = sink->error();
-            if (error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError) {
-                m_log.warn(QStringLiteral("output"),
-                           QStringLiteral("the audio output failed (error %1)").arg(int(error)));
-                close();
-            } else if (state == QAudio::IdleState) {
-                // Every sample handed over; the output still plays its buffer.
-                m_closer.start(CloseAfterMs);
-            }
-        });
-        sink->start(m_buffer);
-        if (sink->error() == QAudio::OpenError || sink->error() == QAudio::FatalError) {
-            const QString why = QStringLiteral("the audio output %1 did not open").arg(device.description());
-            m_log.warn(why, why);
-            close();
-            return;
-        }
-        m_state->bufferMs.store(int(sink->format().durationForBytes(int(sink->bufferSize())) / 1000));
-    }
+    void warn(const QString &kind, const QString &detail) override { m_log.warn(kind, detail); }
+    void setBufferMs(int ms) override { m_state->bufferMs.store(ms); }
 
     OnceLog m_log;
     std::shared_ptr<PlayerState> m_state;
-    QTimer m_closer{this};
-    QAudioSink *m_sink = nullptr;
-    QBuffer *m_buffer = nullptr;
+    AudioSinkPlayer *m_sink = nullptr;
 };
 
 } // namespace

@@ -29,7 +29,10 @@ struct PcmSound
     QAudioFormat format;
     QByteArray data;
     bool isValid() const { return format.isValid() && !data.isEmpty(); }
-    int durationMs() const { return isValid() ? int(format.durationForBytes(qint32(data.size())) / 1000) : 0; }
+    int durationMs() const
+    {
+        return isValid() ? int(qint64(data.size()) / format.bytesPerFrame() * 1000 / format.sampleRate()) : 0;
+    }
 };
 
 // Reads a WAV file with integer (8, 16, 24 or 32 bits) or float samples;
@@ -39,9 +42,10 @@ PcmSound readWavFile(const QString &path, QString *why = nullptr);
 // Plays sounds held in memory through Qt Multimedia's default audio output,
 // one at a time: a new sound, or stop(), cuts off the one playing. The
 // output is driven from an audio thread of its own, started with the first
-// sound, which also looks the output up for each sound: nothing is opened
-// before the first sound, and the caller never waits for the audio device
-// or the sound server. After the last sample the stream stays open a moment,
+// sound, which loads the audio module (qbaudio, beside the executable) and
+// looks the output up for each sound: nothing is loaded or opened before the
+// first sound, and the caller never waits for the audio device or the sound
+// server. Without the module every sound is silent (logged once). After the last sample the stream stays open a moment,
 // so the output plays the sound to its very end (closing a stream drops what
 // its buffer still holds).
 class PcmOutput
