@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <type_traits>
+
 namespace {
 
 const QString EspeakPrefix = QStringLiteral("espeak-ng/");
@@ -25,6 +27,35 @@ QMutex &espeakLock()
 int espeakRate = 0;
 QByteArray espeakVoice; // the voice the library has set
 
+// The library, loaded with the first voice (it brings the sound server's
+// client libraries, which a start without speech does not need).
+struct EspeakLibrary
+{
+    decltype(&espeak_Initialize) Initialize = nullptr;
+    decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+    decltype(&espeak_Synth) Synth = nullptr;
+    decltype(&espeak_TextToPhonemes) TextToPhonemes = nullptr;
+    decltype(&espeak_SetVoiceByName) SetVoiceByName = nullptr;
+    decltype(&espeak_SetParameter) SetParameter = nullptr;
+    decltype(&espeak_ListVoices) ListVoices = nullptr;
+
+    bool load()
+    {
+        void *library = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return false;
+        auto get = [library](auto *function, const char *name) {
+            *function = reinterpret_cast<std::remove_pointer_t<decltype(function)>>(dlsym(library, name));
+            return *function != nullptr;
+        };
+        return get(&Initialize, "espeak_Initialize") && get(&SetSynthCallback, "espeak_SetSynthCallback") &&
+               get(&Synth, "espeak_Synth") && get(&TextToPhonemes, "espeak_TextToPhonemes") &&
+               get(&SetVoiceByName, "espeak_SetVoiceByName") && get(&SetParameter, "espeak_SetParameter") &&
+               get(&ListVoices, "espeak_ListVoices");
+    }
+};
+EspeakLibrary espeak;
+
 int collectSamples(short *wav, int count, espeak_EVENT *events)
 {
     auto *out = static_cast<QByteArray *>(events->user_data);
@@ -37,11 +68,13 @@ bool startEspeak()
 {
     if (espeakRate == 0) {
         // Without DONT_EXIT the library ends the process when its data is missing.
-        espeakRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        espeakRate = espeak.load()
+                         ? espeak.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT)
+                         : -1;
         if (espeakRate <= 0)
             espeakRate = -1;
         else
-            espeak_SetSynthCallback(collectSamples);
+            espeak.SetSynthCallback(collectSamples);
     }
     return espeakRate > 0;
 }
@@ -68,7 +101,7 @@ public:
         if (!select())
             return pcm;
         QByteArray samples;
-        if (espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+        if (espeak.Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
                          &samples) != EE_OK)
             return pcm;
         pcm.sampleRate = espeakRate;
@@ -85,7 +118,7 @@ public:
         QString ipa;
         const void *at = utf8.constData();
         while (at) {
-            const char *part = espeak_TextToPhonemes(&at, espeakCHARS_UTF8, 0x02); // IPA
+            const char *part = espeak.TextToPhonemes(&at, espeakCHARS_UTF8, 0x02); // IPA
             if (!part)
                 break;
             if (!ipa.isEmpty())
@@ -103,12 +136,12 @@ public:
         if (m_voice.isEmpty())
             return false;
         if (espeakVoice != m_voice) {
-            if (espeak_SetVoiceByName(m_voice.constData()) != EE_OK)
+            if (espeak.SetVoiceByName(m_voice.constData()) != EE_OK)
                 return false;
             espeakVoice = m_voice;
         }
         return m_rate >= espeakRATE_MINIMUM && m_rate <= espeakRATE_MAXIMUM &&
-               espeak_SetParameter(espeakRATE, m_rate, 0) == EE_OK;
+               espeak.SetParameter(espeakRATE, m_rate, 0) == EE_OK;
     }
 
 private:
@@ -219,7 +252,7 @@ QStringList availableVoiceNames()
         QMutexLocker lock(&espeakLock());
         if (startEspeak()) {
             // Voices are named by their file: gmw/en-GB-x-rp is en-gb-x-rp.
-            for (const espeak_VOICE **v = espeak_ListVoices(nullptr); v && *v; ++v) {
+            for (const espeak_VOICE **v = espeak.ListVoices(nullptr); v && *v; ++v) {
                 const QString file = QString::fromLatin1((*v)->identifier).section(QLatin1Char('/'), -1).toLower();
                 if (file == QLatin1String("en") || file.startsWith(QLatin1String("en-")))
                     names << EspeakPrefix + file;
