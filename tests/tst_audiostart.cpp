@@ -11,8 +11,8 @@
 #include <QtTest>
 
 // The real sound player against a sound server that takes connections and
-// never answers (a server that hangs): nothing reaches the audio device or
-// the sound server before the first sound, and neither the main window nor
+// never answers (a server that hangs): nothing reaches (or loads the library
+// of) the audio device or the sound server before the first sound, and neither the main window nor
 // a sound waits for them. A process of its own, because Qt Multimedia looks
 // the sound server up once per process.
 
@@ -37,6 +37,19 @@ bool soundServerContacted()
 {
     const QStringList names = threadNames();
     return names.contains(QStringLiteral("threaded-ml")) || names.contains(QStringLiteral("audio"));
+}
+
+// Whether a library whose file name starts with prefix is loaded in this process.
+bool libraryLoaded(const QString &prefix)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    for (const QByteArray &line : lines)
+        if (QFileInfo(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1))).fileName().startsWith(prefix))
+            return true;
+    return false;
 }
 
 QString soundFile(const QString &name)
@@ -91,13 +104,27 @@ void tst_audiostart::cleanupTestCase()
 
 void tst_audiostart::nothingBeforeTheFirstSound()
 {
+    // Not even loaded: the audio device's library, the sound server's client
+    // and the speech engines come with the first sound or word.
+    const QStringList loadedLater{QStringLiteral("libQt6Multimedia"), QStringLiteral("libpulse"),
+                                  QStringLiteral("libespeak-ng"), QStringLiteral("libflite")};
+    auto loaded = [&loadedLater] {
+        QStringList found;
+        for (const QString &prefix : loadedLater)
+            if (libraryLoaded(prefix))
+                found << prefix;
+        return found;
+    };
+    QCOMPARE(loaded(), QStringList());
     QVERIFY2(!soundServerContacted(), qPrintable(threadNames().join(QLatin1Char(' '))));
     SynthSpeaker speaker(voiceName(VoiceChoice::British));
     m_player->play(soundFile(QStringLiteral("missing.lib")), 1); // nothing to play: nothing opened
     QVERIFY2(!soundServerContacted(), qPrintable(threadNames().join(QLatin1Char(' '))));
+    QCOMPARE(loaded(), QStringList());
 
     m_player->play(soundFile(QStringLiteral("s01.lib")), 1);
     QTRY_VERIFY2(soundServerContacted(), qPrintable(threadNames().join(QLatin1Char(' '))));
+    QTRY_VERIFY(libraryLoaded(QStringLiteral("libQt6Multimedia")));
 }
 
 void tst_audiostart::windowShowsWhileTheServerHangs()
