@@ -68,9 +68,8 @@ bool startEspeak()
 {
     if (espeakRate == 0) {
         // Without DONT_EXIT the library ends the process when its data is missing.
-        espeakRate = espeak.load()
-                         ? espeak.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT)
-                         : -1;
+        espeakRate =
+            espeak.load() ? espeak.Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) : -1;
         if (espeakRate <= 0)
             espeakRate = -1;
         else
