@@ -14,6 +14,8 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cstring>
+#include <elf.h>
 #include <functional>
 
 void OnceLog::warn(const QString &kind, const QString &detail)
@@ -138,8 +140,43 @@ private:
     QThread *m_thread;
 };
 
+} // namespace
+
+bool completeLibraryFile(const QString &path, QString *why)
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open %1").arg(path));
+    const qint64 size = file.size();
+    Elf64_Ehdr header;
+    if (file.read(reinterpret_cast<char *>(&header), sizeof header) != qint64(sizeof header) ||
+        memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phentsize != sizeof(Elf64_Phdr))
+        return fail(QStringLiteral("%1 is not a library of this system").arg(path));
+    if (!file.seek(qint64(header.e_phoff)))
+        return fail(QStringLiteral("%1 is cut short").arg(path));
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        if (file.read(reinterpret_cast<char *>(&segment), sizeof segment) != qint64(sizeof segment))
+            return fail(QStringLiteral("%1 is cut short").arg(path));
+        if (segment.p_type == PT_LOAD &&
+            (segment.p_offset > quint64(size) || segment.p_filesz > quint64(size) - segment.p_offset))
+            return fail(QStringLiteral("%1 is cut short").arg(path));
+    }
+    return true;
+}
+
+namespace {
+
 // The audio module's entry point, loaded once per process (on the audio
-// thread); null when the module cannot be loaded.
+// thread); null when the module cannot be loaded. A library file cut short
+// would be mapped past its end and bring the process down when read, so it
+// is checked first.
 CreateAudioSinkPlayer audioModule(QString *why)
 {
     static QMutex mutex;
@@ -150,10 +187,13 @@ CreateAudioSinkPlayer audioModule(QString *why)
     if (!tried) {
         tried = true;
         // Beside the executable, as every file of the program folder.
-        QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qbaudio")));
-        create = reinterpret_cast<CreateAudioSinkPlayer>(module.resolve(QB_AUDIO_SINK_ENTRY));
-        if (!create)
-            failure = module.errorString();
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libqbaudio.so"));
+        if (completeLibraryFile(path, &failure)) {
+            QLibrary module(path);
+            create = reinterpret_cast<CreateAudioSinkPlayer>(module.resolve(QB_AUDIO_SINK_ENTRY));
+            if (!create)
+                failure = module.errorString();
+        }
     }
     if (!create && why)
         *why = failure;

@@ -39,6 +39,11 @@ struct PcmSound
 // an invalid sound with *why set when the file cannot be played.
 PcmSound readWavFile(const QString &path, QString *why = nullptr);
 
+// Whether the file at path is a whole library of this system: its header
+// and every part to be loaded lie within the file. False, with *why set, for
+// a file cut short or of another kind.
+bool completeLibraryFile(const QString &path, QString *why = nullptr);
+
 // Plays sounds held in memory through Qt Multimedia's default audio output,
 // one at a time: a new sound, or stop(), cuts off the one playing. The
 // output is driven from an audio thread of its own, started with the first

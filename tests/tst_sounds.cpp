@@ -1,8 +1,10 @@
 #include "platform/audioout.h"
+#include "platform/audiosink.h"
 #include "platform/realservices.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -293,6 +295,54 @@ private slots:
             QCOMPARE(sound.format.sampleRate(), 22050);
             QCOMPARE(sound.durationMs(), wavDurationMs(path));
         }
+    }
+
+    // The audio module is loaded only when its file is whole: a library cut
+    // short is mapped past its end and brings the process down when read.
+    void audioModuleIsCheckedBeforeItIsLoaded_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes of the module kept; -1: all
+        QTest::addColumn<bool>("whole");
+        QTest::addRow("whole") << -1 << true;
+        QTest::addRow("cut after the first part") << 5000 << false;
+        QTest::addRow("cut within the header") << 40 << false;
+        QTest::addRow("empty") << 0 << false;
+    }
+    void audioModuleIsCheckedBeforeItIsLoaded()
+    {
+        QFETCH(int, keep);
+        QFETCH(bool, whole);
+        QFile module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libqbaudio.so")));
+        QVERIFY2(module.open(QIODevice::ReadOnly), "the audio module is not beside the test program");
+        const QByteArray bytes = module.readAll();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("libqbaudio.so"));
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(keep < 0 ? bytes : bytes.left(keep));
+        copy.close();
+        QString why;
+        QCOMPARE(completeLibraryFile(path, &why), whole);
+        QCOMPARE(why.isEmpty(), whole);
+        if (whole) {
+            QLibrary library(path);
+            QVERIFY2(library.resolve(QB_AUDIO_SINK_ENTRY), qPrintable(library.errorString()));
+        }
+    }
+
+    void otherFilesAreNoLibraries()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("libqbaudio.so"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        QString why;
+        QVERIFY(!completeLibraryFile(text, &why));
+        QVERIFY(why.contains(QStringLiteral("not a library")));
+        QVERIFY(!completeLibraryFile(dir.filePath(QStringLiteral("missing.so")), &why));
+        QVERIFY(why.startsWith(QStringLiteral("cannot open")));
     }
 };
 
