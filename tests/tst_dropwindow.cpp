@@ -480,6 +480,9 @@ private slots:
         QCOMPARE(d.windowTitle(), QStringLiteral("反映速度测试规则"));
         QCOMPARE(d.size(), QSize(296, 267));
         QCOMPARE(d.SkinLabel4->text(), QStringLiteral("反映速度测试规则说明"));
+        // The heading stands out as in the other games' rules.
+        QVERIFY(d.SkinLabel4->font().bold());
+        QCOMPARE(d.SkinLabel4->alignment(), Qt::AlignCenter);
         QCOMPARE(d.SkinLabel1->text(),
                  QStringLiteral("1. 当看到上方有中文单词落下时,键入相应的英文单词,此中文就会消失."));
         QCOMPARE(d.SkinLabel2->text(),
