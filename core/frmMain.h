@@ -29,7 +29,6 @@ class ModeSlotBase
 public:
     // The mode control, made now if it was not made yet.
     ModeControl *control() const;
-    bool made() const { return m_mode != nullptr; }
 
 protected:
     friend class frmMain;

@@ -54,11 +54,12 @@ static void useRegularSongFace()
     FcConfig *config = FcInitLoadConfig();
     if (!config)
         return;
-    // On any failure the system's configuration stays as it is.
+    // The current configuration from now on, for the life of the program; on
+    // any failure the system's configuration stays as it is.
     if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rule), FcTrue) &&
-        FcConfigBuildFonts(config))
-        FcConfigSetCurrent(config);
-    FcConfigDestroy(config); // the current configuration holds its own reference
+        FcConfigBuildFonts(config) && FcConfigSetCurrent(config))
+        return;
+    FcConfigDestroy(config);
 }
 
 void RegisterFontSubstitutions()

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +45,22 @@ private slots:
     void cleanup() { verifyNoWindowLeftOpen(); }
 
     void initTestCase() { RegisterFontSubstitutions(); }
+
+    // 宋体 has no bold face: bold 宋体 is the regular face drawn heavier,
+    // so one face of the CJK font serves all its text.
+    void boldSongIsDrawnFromTheRegularFace()
+    {
+        QFont bold(QStringLiteral("宋体"));
+        bold.setPointSize(14);
+        bold.setBold(true);
+        const QFontInfo info(bold);
+        QCOMPARE(info.family(), QStringLiteral("Noto Serif CJK SC"));
+        QCOMPARE(info.styleName(), QStringLiteral("Regular"));
+        QVERIFY(info.bold()); // drawn heavier
+        QCOMPARE(QFontDatabase::styles(QStringLiteral("Noto Serif CJK SC")), QStringList{QStringLiteral("Regular")});
+        // Other faces keep their weights.
+        QVERIFY(QFontDatabase::styles(QStringLiteral("Noto Sans CJK SC")).contains(QStringLiteral("Bold")));
+    }
 
     void programStringTableHoldsTheFontSettings()
     {
