@@ -54,11 +54,10 @@ static void useRegularSongFace()
     FcConfig *config = FcInitLoadConfig();
     if (!config)
         return;
-    // The current configuration from now on, for the life of the program; on
-    // any failure the system's configuration stays as it is.
+    // On any failure the system's configuration stays as it is.
     if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rule), FcTrue) &&
-        FcConfigBuildFonts(config) && FcConfigSetCurrent(config))
-        return;
+        FcConfigBuildFonts(config))
+        FcConfigSetCurrent(config); // takes its own reference
     FcConfigDestroy(config);
 }
 
