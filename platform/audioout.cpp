@@ -174,30 +174,30 @@ bool completeLibraryFile(const QString &path, QString *why)
 namespace {
 
 // The audio module's entry point, loaded once per process (on the audio
-// thread); null when the module cannot be loaded. A library file cut short
-// would be mapped past its end and bring the process down when read, so it
-// is checked first.
-CreateAudioSinkPlayer audioModule(QString *why)
+// thread); null, with the reason, when the module cannot be loaded. A library
+// file cut short would be mapped past its end and bring the process down when
+// read, so it is checked first.
+struct AudioModule
 {
-    static QMutex mutex;
-    static bool tried = false;
-    static CreateAudioSinkPlayer create = nullptr;
-    static QString failure;
-    QMutexLocker lock(&mutex);
-    if (!tried) {
-        tried = true;
+    CreateAudioSinkPlayer create = nullptr;
+    QString failure;
+};
+
+const AudioModule &audioModule()
+{
+    static const AudioModule module = [] {
+        AudioModule m;
         // Beside the executable, as every file of the program folder.
         const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libqbaudio.so"));
-        if (completeLibraryFile(path, &failure)) {
-            QLibrary module(path);
-            create = reinterpret_cast<CreateAudioSinkPlayer>(module.resolve(QB_AUDIO_SINK_ENTRY));
-            if (!create)
-                failure = module.errorString();
+        if (completeLibraryFile(path, &m.failure)) {
+            QLibrary library(path);
+            m.create = reinterpret_cast<CreateAudioSinkPlayer>(library.resolve(QB_AUDIO_SINK_ENTRY));
+            if (!m.create)
+                m.failure = library.errorString();
         }
-    }
-    if (!create && why)
-        *why = failure;
-    return create;
+        return m;
+    }();
+    return module;
 }
 
 // What the player tells the outputs' side, shared with it so that a player
@@ -226,11 +226,11 @@ public:
     void play(const PcmSound &sound, quint64 serial)
     {
         if (!m_sink) {
-            QString why;
-            if (CreateAudioSinkPlayer create = audioModule(&why))
-                m_sink = create(this);
+            const AudioModule &module = audioModule();
+            if (module.create)
+                m_sink = module.create(this);
             else
-                m_log.warn(QStringLiteral("module"), QStringLiteral("no audio module: %1").arg(why));
+                m_log.warn(QStringLiteral("module"), QStringLiteral("no audio module: %1").arg(module.failure));
         }
         if (m_sink)
             m_sink->play(sound);

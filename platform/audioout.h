@@ -50,9 +50,9 @@ bool completeLibraryFile(const QString &path, QString *why = nullptr);
 // sound, which loads the audio module (qbaudio, beside the executable) and
 // looks the output up for each sound: nothing is loaded or opened before the
 // first sound, and the caller never waits for the audio device or the sound
-// server. Without the module every sound is silent (logged once). After the last sample the stream stays open a moment,
-// so the output plays the sound to its very end (closing a stream drops what
-// its buffer still holds).
+// server. Without the module every sound is silent (logged once). After the
+// last sample the stream stays open a moment, so the output plays the sound
+// to its very end (closing a stream drops what its buffer still holds).
 class PcmOutput
 {
 public:
