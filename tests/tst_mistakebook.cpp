@@ -16,6 +16,7 @@
 #include "study/conWordsView.h"
 #include "tests/testsupport/testsupport.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -568,6 +569,49 @@ private slots:
                                                    "  新的学习记录已经建立，以前的答题记录不在其中。  "});
         QCOMPARE(fileBytes(env.path(aside)), junk);
         QCOMPARE(query(recordPath(env), "SELECT count(*) FROM answers"), QStringLiteral("2"));
+    }
+    // On the shipped first book and skin: the mistake book and a test's
+    // summary line with long words show whole. With QB_SCREENSHOT_DIR=<folder>
+    // both are saved as pictures.
+    void shippedBookShowsWhole()
+    {
+        TestEnvironment env;
+        for (const char *name : {"e00.lib", "e01.lib", "qbsk.lib"})
+            QFile::copy(QStringLiteral(QB_STAGE_DIR "/") + QLatin1String(name), env.path(QLatin1String(name)));
+        if (!LoadCatalog())
+            QSKIP("no staged books");
+        SessionState &s = session();
+        s.CurrentStudent.Name = QStringLiteral("林晓英");
+        s.CurrentStudent.BookFile = s.Books.first().FileName;
+        s.CurrentStudent.Section = 3;
+        QVERIFY(AddStudent());
+        frmMain w;
+        showWindow(w);
+        // A test with every fourth word wrong, the longest words first.
+        env.messages.answer(false);
+        trigger(w, "menuEachIn");
+        conEachType *t = w.conEachType1;
+        for (int p = 1; p <= t->run().count(); ++p) {
+            if (p % 4 == 1)
+                typeAnswer(t, QStringLiteral("nonsense"));
+            env.clock.msOfDay += 60000;
+            typeAnswer(t, currentWord(t));
+        }
+        QCOMPARE(env.messages.shown().size(), 1);
+        QVERIFY(t->summary->isVisible());
+        QVERIFY(t->summary->fontMetrics().horizontalAdvance(t->summary->text()) <= t->summary->width());
+        const QString dir = qEnvironmentVariable("QB_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            w.grab().save(QDir(dir).filePath(QStringLiteral("summary.png")));
+        trigger(w, "menuMistakes");
+        QTableView *table = w.conMistakeBook1->table;
+        QCOMPARE(table->model()->rowCount(), 7);
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            const QModelIndex chinese = table->model()->index(r, MistakeTableModel::Chinese);
+            QVERIFY(!chinese.data().toString().isEmpty());
+        }
+        if (!dir.isEmpty())
+            w.grab().save(QDir(dir).filePath(QStringLiteral("mistakebook.png")));
     }
 };
 
