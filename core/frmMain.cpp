@@ -18,6 +18,7 @@
 #include "platform/uikit.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
+#include "review/conMistakeBook.h"
 #include "study/conDict.h"
 #include "study/conWordsView.h"
 #include "study/frmGenDict.h"
@@ -149,6 +150,12 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     addMode(&conEachEye1, "conEachEye1");
     addMode(&conEachDrop1, "conEachDrop1");
     addMode(&conDict1, "conDict1");
+    addMode(&conMistakeBook1, "conMistakeBook1");
+    conMistakeBook1.m_make = [this, make = conMistakeBook1.m_make]() -> ModeControl * {
+        auto *book = static_cast<conMistakeBook *>(make());
+        connect(book, &conMistakeBook::practise, this, [this](conMistakeBook::Practice p) { mistakePractice(int(p)); });
+        return book;
+    };
 
     buildMenus();
     setFixedSize(OuterWidth, OuterHeight);
@@ -278,6 +285,20 @@ void frmMain::buildMenus()
                      [this] { conEachDrop1->InitTestData(); }, C::None, false},
                 },
                 true);
+
+    // Review: the learning record's windows. A new one is a line here.
+    QMenu *menuReview = menu("menuReview", QStringLiteral("复习  "));
+    const struct
+    {
+        QAction *frmMain::*action;
+        const char *name;
+        QString caption;
+        void (frmMain::*slot)();
+    } reviewCommands[] = {
+        {&frmMain::menuMistakes, "menuMistakes", QStringLiteral("错词本..."), &frmMain::menuMistakes_Click},
+    };
+    for (const auto &c : reviewCommands)
+        this->*c.action = item(menuReview, c.name, c.caption, c.slot);
 
     QMenu *menuTools = menu("menuTools", QStringLiteral("辅助工具  "));
     menuToolsZi = item(menuTools, "menuToolsZi", QStringLiteral("自定义疑难词库修改..."), &frmMain::menuToolsZi_Click);
@@ -536,6 +557,37 @@ void frmMain::menuTestWordsSelect_Click()
         return;
     HideAllModes();
     ShowTestStatus();
+}
+
+void frmMain::menuMistakes_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    HideAllModes();
+    conMistakeBook *book = conMistakeBook1;
+    showMode(book, [book] { book->InitData(); });
+}
+
+void frmMain::mistakePractice(int practice)
+{
+    // The words are loaded; the rest is the road of a section command.
+    switch (conMistakeBook::Practice(practice)) {
+    case conMistakeBook::Practice::Type:
+        HideAllModes();
+        showMode(conEachType1, [this] { conEachType1->InitData(); });
+        break;
+    case conMistakeBook::Practice::Choice:
+        if (!countCheck(CountCheck::AtLeast4))
+            return;
+        HideAllModes();
+        showMode(conEachOption1, [this] { conEachOption1->InitData(); });
+        break;
+    case conMistakeBook::Practice::View:
+        HideAllModes();
+        showMode(conWordsView1, [this] { conWordsView1->InitData(); });
+        break;
+    }
 }
 
 void frmMain::menuToolsZi_Click()

@@ -20,6 +20,7 @@ class conEachEye;
 class conEachMemory;
 class conEachOption;
 class conEachType;
+class conMistakeBook;
 
 // A mode control made the first time it is asked for: a session uses a few of
 // the modes, and each is a page of widgets that would otherwise be built,
@@ -95,6 +96,7 @@ public:
     ModeSlot<conEachEye> conEachEye1;
     ModeSlot<conEachDrop> conEachDrop1;
     ModeSlot<conDict> conDict1;
+    ModeSlot<conMistakeBook> conMistakeBook1;
 
     int IntroStep = 0;
     int IntroTarget = 0;
@@ -107,6 +109,7 @@ public:
         *menuEachListenSel;
     QAction *menuTestWordsSelect, *menuAllType, *menuAllSelect, *menuAllListenType, *menuAllListenSel, *menuAllEye,
         *menuAllMemory, *menuAllSpeed;
+    QAction *menuMistakes;
     QAction *menuToolsZi, *menuToolDict;
     QAction *menuHelpHelp, *menuAbout;
 
@@ -134,6 +137,9 @@ private:
     void menuOld_Click();
     void menuSelect_Click();
     void menuTestWordsSelect_Click();
+    void menuMistakes_Click();
+    // A practice of the mistake book's words, now the current word list.
+    void mistakePractice(int practice);
     void menuToolsZi_Click();
     void menuToolDict_Click();
     void menuHelpHelp_Click();

@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -31,6 +32,10 @@ struct SessionState
     StudentRecord CurrentStudent;
     qint16 CurrentWordCount = 0;
     QVector<WordRecord> CurrentWords;
+    // The book file the current words come from, and for a list gathered
+    // from several books each word's own (trimmed English → book file).
+    QString CurrentWordsBook;
+    QHash<QString, QString> CurrentWordBooks;
     LibraryHeader CurrentLibrary;
     QVector<ChoiceQuestion> ChoiceQuestions;
     TestRange CurrentTestRange;

@@ -35,6 +35,9 @@ bool updateStudent(const QString &folder, const StudentRecord &student, StudentF
 bool removeStudent(const QString &folder, const StudentFileHeader &header, const QVector<StudentRecord> &list,
                    int position, StudentFileHeader *written, FileError *error = nullptr);
 
+// The folder that holds the student file (and beside it the learning record).
+QString StudentFileFolder();
+
 // The same for the session: CurrentStudent, StudentFileInfo and the program
 // folder.
 bool AddStudent(FileError *error = nullptr);

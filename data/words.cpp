@@ -128,8 +128,10 @@ bool drawTestWords(const QString &folder, TestRange *range, qint32 scrambleVaria
 
 namespace {
 
-void take(SessionState &s, LoadedWords &&loaded)
+void take(SessionState &s, LoadedWords &&loaded, const QString &book)
 {
+    s.CurrentWordsBook = book;
+    s.CurrentWordBooks.clear();
     s.CurrentLibrary = loaded.library;
     s.CurrentWordCount = qint16(loaded.words.size());
     s.CurrentWords = std::move(loaded.words);
@@ -143,7 +145,7 @@ bool LoadSectionWords(FileError *error)
     LoadedWords loaded;
     const bool ok = readSectionWords(s.ProgramFolder, s.CurrentStudent.BookFile.rtrimmed(), s.CurrentStudent.Section,
                                      s.CatalogInfo.ScrambleVariant, &loaded, error);
-    take(s, std::move(loaded));
+    take(s, std::move(loaded), s.CurrentStudent.BookFile.rtrimmed());
     return ok;
 }
 
@@ -153,7 +155,7 @@ bool LoadTestWords(FileError *error)
     LoadedWords loaded;
     const bool ok = drawTestWords(s.ProgramFolder, &s.CurrentTestRange, s.CatalogInfo.ScrambleVariant, &loaded, error);
     s.PickedIndexes = loaded.picked;
-    take(s, std::move(loaded));
+    take(s, std::move(loaded), s.CurrentTestRange.BookFile.rtrimmed());
     return ok;
 }
 

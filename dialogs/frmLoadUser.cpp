@@ -2,11 +2,14 @@
 
 #include "data/session.h"
 #include "data/students.h"
+#include "platform/learninglog.h"
 #include "platform/mainbas.h"
 #include "platform/uikit.h"
 
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace uikit;
 
@@ -74,7 +77,14 @@ void frmLoadUser::Command3_Click()
         return;
     }
     FileError error;
-    if (!DeleteStudent(m_students, row + 1, &error))
+    const Text20 name = m_students.at(row).Name;
+    if (!DeleteStudent(m_students, row + 1, &error)) {
         ShowError(FileErrorText(error, QStringLiteral("学员文件"), QStringLiteral("学员没有删除")));
+    } else {
+        // Names identify students: the record goes with the last of a name.
+        const bool remaining = std::count_if(m_students.cbegin(), m_students.cend(),
+                                             [&name](const StudentRecord &r) { return r.Name == name; }) > 1;
+        ForgetStudentRecord(name.rtrimmed(), remaining);
+    }
     loadStudents();
 }

@@ -154,6 +154,9 @@ void conEachDrop::startGame(QVector<DropEntry> list)
     const QFrame *line2 = findChild<QFrame *>(QStringLiteral("Line2"));
     const DropGame::Geometry geometry{line2->x(), line2->x() + line2->width(), line2->y(), Line3->y()};
     m_game.start(std::move(list), geometry, [this](const QString &text) { return measure(text); });
+    m_released = QVector<AnswerStopwatch>(m_game.entryCount());
+    if (!m_released.isEmpty())
+        m_released[0].restart();
     for (int k = 1; k < m_game.entryCount(); ++k) {
         auto *copy = plainLabel(this, QStringLiteral("showtext_%1").arg(k), 0, 0);
         copy->setFont(showtext[0]->font());
@@ -220,6 +223,7 @@ void conEachDrop::animate()
 void conEachDrop::Timer1_Timer()
 {
     const DropGame::Outcome out = m_game.tick();
+    judge(out);
     m_sinceTick.start();
     showLabels();
     currwordtext->setText(QString::number(m_game.counter()));
@@ -230,6 +234,7 @@ void conEachDrop::Timer1_Timer()
 void conEachDrop::inputenglish_Enter()
 {
     const DropGame::Outcome out = m_game.enter(inputenglish->text());
+    judge(out);
     for (int i = 0; i < out.cleared.size(); ++i)
         PlaySoundFile(QStringLiteral("sclose.lib"), 1);
     inputenglish->clear();
@@ -240,6 +245,19 @@ void conEachDrop::inputenglish_Enter()
     inputenglish->setFocus();
     if (out.ended)
         endQuestion();
+}
+
+void conEachDrop::judge(const DropGame::Outcome &out)
+{
+    auto record = [this](int i, AnswerResult result) {
+        RecordAnswer(AnswerMode::Drop, m_game.entry(i).English, result, m_released.value(i - 1).elapsedMs());
+    };
+    for (int i : out.cleared)
+        record(i, m_game.HintOn() ? AnswerResult::Hinted : AnswerResult::Right);
+    for (int i : out.landed)
+        record(i, AnswerResult::Wrong);
+    if (out.released && m_game.LastReleased() >= 1 && m_game.LastReleased() <= m_released.size())
+        m_released[m_game.LastReleased() - 1].restart();
 }
 
 void conEachDrop::Command1_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dropgame.h"
+#include "platform/learninglog.h"
 #include "platform/modecontrol.h"
 #include "platform/uikit.h"
 
@@ -65,7 +66,11 @@ private:
     QSize measure(const QString &text) const;
 
     DropGame m_game;
-    QLabel *m_probe; // measures a label's text, never shown
+    // The learning record: an entry cleared is right (hinted while the
+    // labels show English), one that reaches the floor wrong.
+    void judge(const DropGame::Outcome &out);
+    QVector<AnswerStopwatch> m_released; // per entry, from its release
+    QLabel *m_probe;                     // measures a label's text, never shown
     QTimer *m_animation;
     QElapsedTimer m_sinceTick;
 };

@@ -41,7 +41,8 @@ conEachMemory::conEachMemory(QWidget *parent)
                         [](QWidget *owner) {
                             frmMemRule rules(owner);
                             uikit::showModal(&rules);
-                        }},
+                        },
+                    .answerMode = AnswerMode::Memory},
                    parent)
 {
     Command1->resize(55, 26);

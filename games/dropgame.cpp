@@ -114,9 +114,12 @@ DropGame::Outcome DropGame::tick()
     for (int i = m_firstTracked; i <= last; ++i) {
         Label &label = m_labels[i - 1];
         label.visible = !m_entries.at(i - 1).Cleared;
+        const bool wasAtFloor = atFloor(i - 1);
         // A label without height would never land: it falls at least half a pixel.
         label.top += qMax(label.size.height(), 1) / 2.0;
         if (atFloor(i - 1)) {
+            if (!wasAtFloor && !m_entries.at(i - 1).Cleared)
+                out.landed.append(i);
             label.visible = false;
             m_firstTracked = i;
         }

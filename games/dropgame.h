@@ -68,6 +68,7 @@ public:
     struct Outcome
     {
         QVector<int> cleared;  // entries (1-based) cleared by the answer, in order
+        QVector<int> landed;   // entries (1-based) that reached the floor on this tick uncleared
         bool released = false; // the next entry was released
         bool ended = false;    // the game is over: time for the end question
     };

@@ -92,6 +92,8 @@ void PairGame::judge(int cell)
     const int first = m_selected;
     const bool pair = cell != first && m_cells[cell].card.word == m_cells[first].card.word;
     const quint64 generation = m_generation;
+    if (m_fx.judged && cell != first)
+        m_fx.judged(first, cell, pair);
 
     // The pair stays on screen, both cards picked, while its sound and pause
     // run; clicks made meanwhile wait in m_waiting.

@@ -71,10 +71,11 @@ public:
     // What the game asks of its window. Every member may be empty.
     struct Effects
     {
-        std::function<void(int cell)> changed;                     // show the cell as it now is
-        std::function<void(int cell)> showNow;                     // and paint it before returning
-        std::function<void(const QString &name, int flags)> sound; // PlaySoundFile
-        std::function<void(int seconds)> wait;                     // WaitSeconds
+        std::function<void(int cell)> changed;                        // show the cell as it now is
+        std::function<void(int cell)> showNow;                        // and paint it before returning
+        std::function<void(const QString &name, int flags)> sound;    // PlaySoundFile
+        std::function<void(int seconds)> wait;                        // WaitSeconds
+        std::function<void(int first, int second, bool pair)> judged; // two cells compared
     };
 
     static constexpr int NoCell = 99;

@@ -44,7 +44,8 @@ PairGameMode::PairGameMode(const Design &design, QWidget *parent)
     : ModeControl(parent), m_design(design),
       m_game(design.rules, {[this](int n) { showCell(n); }, [this](int n) { paintNow(n); },
                             [](const QString &name, int flags) { PlaySoundFile(name, flags); },
-                            [](int seconds) { WaitSeconds(seconds); }})
+                            [](int seconds) { WaitSeconds(seconds); },
+                            [this](int first, int second, bool pair) { judge(first, second, pair); }})
 {
     setFocusPolicy(Qt::StrongFocus);
     m_title = std::make_unique<uikit::TitleLine>(this, design.title);
@@ -119,7 +120,9 @@ void PairGameMode::start(int kind)
     m_markShown = true;
     ShuffleWords();
     const SessionState &s = session();
-    m_game.start(s.CurrentWords.mid(0, qMin<qsizetype>(s.CurrentWordCount, s.CurrentWords.size())));
+    m_words = s.CurrentWords.mid(0, qMin<qsizetype>(s.CurrentWordCount, s.CurrentWords.size()));
+    m_watch.restart();
+    m_game.start(m_words);
     setFocus(Qt::OtherFocusReason);
     setFocusCell(nearestShownCell(m_game.shownCells(), 0));
 }
@@ -232,4 +235,18 @@ void PairGameMode::focusOutEvent(QFocusEvent *event)
 {
     ModeControl::focusOutEvent(event);
     placeFocusMark();
+}
+
+void PairGameMode::judge(int first, int second, bool pair)
+{
+    const qint64 ms = m_watch.elapsedMs();
+    m_watch.restart();
+    QVector<int> words{m_game.cell(first).card.word};
+    if (!pair)
+        words.append(m_game.cell(second).card.word);
+    for (int w : words) {
+        if (w >= 1 && w <= m_words.size())
+            RecordAnswer(m_design.answerMode, m_words.at(w - 1).English,
+                         pair ? AnswerResult::Right : AnswerResult::Wrong, ms);
+    }
 }

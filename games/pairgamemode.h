@@ -2,6 +2,7 @@
 
 #include "cardpictures.h"
 #include "pairgame.h"
+#include "platform/learninglog.h"
 #include "platform/modecontrol.h"
 #include "platform/uikit.h"
 
@@ -53,6 +54,7 @@ protected:
         uikit::TitleLine::Layout title;
         QPoint again, showRules; // the buttons' places
         std::function<void(QWidget *owner)> rulesDialog;
+        AnswerMode answerMode = AnswerMode::Eye; // for the learning record
     };
     PairGameMode(const Design &design, QWidget *parent);
 
@@ -71,6 +73,10 @@ private:
 
     Design m_design;
     PairGame m_game;
+    // The learning record: a found pair is right, a wrong pair wrong for both words shown.
+    void judge(int first, int second, bool pair);
+    QVector<WordRecord> m_words; // the words of the board
+    AnswerStopwatch m_watch;     // from the board dealt or the last pair compared
     std::unique_ptr<uikit::TitleLine> m_title;
     QWidget *m_focusMark = nullptr;
     int m_focus = -1;

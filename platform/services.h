@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The program's contact with the outside world: message boxes, sound, speech
@@ -51,6 +52,8 @@ public:
     int secondsField() { return (msecsSinceMidnight() / 1000) % 60; }
     // Lets about ms milliseconds pass without handling user input.
     virtual void pause(int ms) = 0;
+    // The date and time now, in UTC (the time of an answer).
+    virtual QDateTime currentUtc() { return QDateTime::currentDateTimeUtc(); }
 };
 
 struct Services

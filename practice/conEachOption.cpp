@@ -56,6 +56,7 @@ conEachOption::conEachOption(QWidget *parent)
     chinesetext->resize(320, 26);
     setTextColor(chinesetext, WordRed);
 
+    summary = new RunSummaryLine(this);
     currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(106, 67, 44, 22));
 
     QFont optionFont(QStringLiteral("宋体"));
@@ -194,6 +195,9 @@ void conEachOption::start(ChoiceRunKind kind)
         LoadWords(BuildTestChoiceQuestions);
     else
         BuildChoiceQuestions();
+    m_englishPrompts = englishPrompts;
+    m_tally.clear();
+    summary->hide();
     m_run.start(kind, session().ChoiceQuestions, englishPrompts);
     ShowCurrentQuestion();
     Check1->setChecked(t.soundBox);
@@ -239,6 +243,8 @@ void conEachOption::ShowCurrentQuestion()
         selecttext[k]->setVisible(offered);
     }
     currwordtext->setText(QString::number(m_run.position()));
+    m_hinted = false;
+    m_watch.restart();
 }
 
 void conEachOption::speakPrompt()
@@ -254,7 +260,12 @@ bool conEachOption::soundOn() const
 void conEachOption::selectimg_Click(int k)
 {
     const int answer = m_run.current().Answer;
-    switch (m_run.choose(k + 1)) {
+    const ChoiceQuestion question = m_run.current();
+    const int position = m_run.position();
+    const ChoiceRun::Result result = m_run.choose(k + 1);
+    if (result != ChoiceRun::Result::Ignored)
+        judge(question, position, result != ChoiceRun::Result::Wrong);
+    switch (result) {
     case ChoiceRun::Result::Ignored:
         return;
     case ChoiceRun::Result::Wrong:
@@ -274,9 +285,26 @@ void conEachOption::selectimg_Click(int k)
     case ChoiceRun::Result::AskRestart:
         if (soundOn())
             PlaySoundFile(QStringLiteral("sc1.lib"), 1);
+        summary->showSummary(m_tally);
+        m_tally.clear();
         AskRestart();
         return;
     }
+}
+
+void conEachOption::judge(const ChoiceQuestion &question, int position, bool right)
+{
+    // Listening prompts are all English words; otherwise the first questions
+    // prompt with the English word and the rest offer it as the answer.
+    const bool englishPrompt = m_run.listening() || position <= m_englishPrompts;
+    const Text20 &english = englishPrompt ? question.Prompt : question.Options[qBound(1, int(question.Answer), 4) - 1];
+    const AnswerMode mode = m_run.listening() ? AnswerMode::Listening
+                            : englishPrompt   ? AnswerMode::ChoiceEnglish
+                                              : AnswerMode::ChoiceChinese;
+    const AnswerResult result = !right ? AnswerResult::Wrong : m_hinted ? AnswerResult::Hinted : AnswerResult::Right;
+    RecordAnswer(mode, english, result, m_watch.elapsedMs());
+    m_tally.judged(english.trimmed(), !right);
+    summary->hide();
 }
 
 void conEachOption::Image2_Click()
@@ -345,6 +373,7 @@ void conEachOption::Command4_Click()
 
 void conEachOption::Command5_Click()
 {
+    m_hinted = true;
     chinesetext->setText(m_run.current().Prompt.text());
 }
 

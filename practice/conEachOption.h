@@ -1,7 +1,9 @@
 #pragma once
 
 #include "choicerun.h"
+#include "platform/learninglog.h"
 #include "platform/modecontrol.h"
+#include "platform/runsummary.h"
 #include "platform/uikit.h"
 
 class QCheckBox;
@@ -41,6 +43,7 @@ public:
     QLabel *badimg;
     QLabel *currwordtext;
     QCheckBox *Check1;            // 声音开启
+    RunSummaryLine *summary;      // a test's result, after its last question
     uikit::PictureButton *Image2; // previous question (←)
     uikit::PictureButton *Image3; // next question (→)
     QPushButton *Command1;        // 课程
@@ -76,5 +79,12 @@ private:
     void speakPrompt();
     bool soundOn() const;
 
+    // The learning record: one judgement per pick of an option.
+    void judge(const ChoiceQuestion &question, int position, bool right);
+
     ChoiceRun m_run;
+    int m_englishPrompts = 0; // the first questions, whose prompt is the English word
+    AnswerStopwatch m_watch;  // from the question shown
+    bool m_hinted = false;    // the prompt was shown (暗示) for the question on show
+    RunTally m_tally;
 };

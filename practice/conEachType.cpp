@@ -72,6 +72,7 @@ conEachType::conEachType(QWidget *parent)
     // A key that changes the answer: the next hint starts again with one letter.
     connect(inputenglish, &QLineEdit::textEdited, this, [this] { m_run.resetHint(); });
 
+    summary = new RunSummaryLine(this);
     currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(168, 278, 44, 22));
 
     Image2 = new PictureButton(this);
@@ -170,6 +171,8 @@ void conEachType::start(TypeRunKind kind)
     else
         title.showSection();
     const SessionState &s = session();
+    m_tally.clear();
+    summary->hide();
     m_run.start(kind, s.CurrentWords.mid(0, s.CurrentWordCount));
     ShowCurrentWord();
 }
@@ -227,6 +230,8 @@ void conEachType::ShowCurrentWord()
     }
     currwordtext->setText(QString::number(m_run.position()));
     m_run.resetHint();
+    m_hinted = false;
+    m_watch.restart();
     inputenglish->clear();
     backToAnswer();
 }
@@ -284,12 +289,24 @@ void conEachType::checkAnswer()
             m_preedit.clear();
         }
     }
-    if (m_run.answers(inputenglish->text())) {
+    const bool right = m_run.answers(inputenglish->text());
+    if (!inputenglish->text().trimmed().isEmpty())
+        judge(right);
+    if (right) {
         Image3_Click();
         return;
     }
     PlaySoundFile(QStringLiteral("s02.lib"), 1);
     inputenglish->clear();
+}
+
+void conEachType::judge(bool right)
+{
+    const Text20 &english = m_run.current().English;
+    const AnswerResult result = !right ? AnswerResult::Wrong : m_hinted ? AnswerResult::Hinted : AnswerResult::Right;
+    RecordAnswer(m_run.listening() ? AnswerMode::Dictation : AnswerMode::Type, english, result, m_watch.elapsedMs());
+    m_tally.judged(english.trimmed(), !right);
+    summary->hide();
 }
 
 void conEachType::Image2_Click()
@@ -305,8 +322,13 @@ void conEachType::Image3_Click()
     if (!m_run.listening())
         PlaySoundFile(QStringLiteral("s01.lib"), 1);
     // A new run shows its first word itself.
-    if (m_run.next() == TypeRun::Step::AskRestart && AskRestart())
-        return;
+    const TypeRun::Step step = m_run.next();
+    if (step == TypeRun::Step::AskRestart) {
+        summary->showSummary(m_tally);
+        m_tally.clear();
+        if (AskRestart())
+            return;
+    }
     ShowCurrentWord();
 }
 
@@ -375,6 +397,7 @@ void conEachType::Command4_Click()
 
 void conEachType::Command5_Click()
 {
+    m_hinted = true;
     const QString shown = m_run.giveHint();
     inputenglish->setText(shown);
     inputenglish->setCursorPosition(int(shown.size()));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/learninglog.h"
 #include "platform/modecontrol.h"
+#include "platform/runsummary.h"
 #include "platform/uikit.h"
 #include "typerun.h"
 
@@ -42,6 +44,7 @@ public:
     QPushButton *Command5;        // 暗示
     QPushButton *Command6;        // 再来
     QPushButton *Command7;        // 中文
+    RunSummaryLine *summary;      // a test's result, after its last word
 
 public slots:
     void Image2_Click();
@@ -73,7 +76,13 @@ private:
     void speakCurrent();
     void backToAnswer();
 
+    // The learning record: one judgement per Enter with text.
+    void judge(bool right);
+
     TypeRun m_run;
+    AnswerStopwatch m_watch; // from the word shown
+    bool m_hinted = false;   // a hint was given for the word on show
+    RunTally m_tally;
     // Composing text an input method has not committed yet.
     QString m_preedit;
 };

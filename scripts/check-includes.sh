@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a folder above its own. From the top:
-# core/, then the window folders (dialogs/ study/ practice/ games/), then
+# core/, then the window folders (dialogs/ study/ practice/ games/ review/), then
 # platform/, then data/. A window folder may include another window folder
 # (to show its dialog); data/ includes only data/. The word-library tool and
 # the benchmarks use data/ only; other tools may use platform/ and data/.
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 rank() {
     case "$1" in
     core) echo 0 ;;
-    dialogs | study | practice | games) echo 1 ;;
+    dialogs | study | practice | games | review) echo 1 ;;
     platform) echo 2 ;;
     data) echo 3 ;;
     *) echo 9 ;;
@@ -37,11 +37,11 @@ while IFS= read -r file; do
             found=1
         fi
     done < <(grep -n '^#include "' "$file" || true)
-done < <(git ls-files -co --exclude-standard -- 'core/*' 'dialogs/*' 'study/*' 'practice/*' 'games/*' 'platform/*' \
+done < <(git ls-files -co --exclude-standard -- 'core/*' 'dialogs/*' 'study/*' 'practice/*' 'games/*' 'review/*' 'platform/*' \
     'data/*' 'tools/*' | grep -E '\.(h|cpp)$')
 
 if ((found)); then
-    echo "Includes must point down: core/ → dialogs/ study/ practice/ games/ → platform/ → data/." >&2
+    echo "Includes must point down: core/ → dialogs/ study/ practice/ games/ review/ → platform/ → data/." >&2
     exit 1
 fi
 echo "Includes point one way."

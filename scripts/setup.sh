@@ -19,6 +19,7 @@ packages=(
     pulseaudio pulseaudio-utils
     clang libclang-rt-dev clang-format
     ccache
+    libsqlite3-dev sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

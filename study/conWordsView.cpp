@@ -1,5 +1,6 @@
 #include "conWordsView.h"
 
+#include "customlibraryreport.h"
 #include "data/customlibrary.h"
 #include "data/session.h"
 #include "data/students.h"
@@ -21,27 +22,6 @@ using namespace uikit;
 namespace {
 
 const QColor WordRed(128, 0, 0);
-
-// Tells the user what came of a change of the custom library, where it did
-// not do what was asked. True when the library was changed.
-bool reportChange(CustomLibraryChange change, const FileError &error, const QString &notDone)
-{
-    switch (change) {
-    case CustomLibraryChange::Added:
-    case CustomLibraryChange::Deleted:
-        return true;
-    case CustomLibraryChange::Duplicate:
-        ShowWarning(QStringLiteral("自定义词库中已经有了该词, 不必再添加了!"));
-        return false;
-    case CustomLibraryChange::NotFound:
-        return false;
-    case CustomLibraryChange::ReadFailed:
-    case CustomLibraryChange::WriteFailed:
-        ShowError(FileErrorText(error, QStringLiteral("自定义疑难词库文件"), notDone));
-        return false;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -275,8 +255,8 @@ void conWordsView::Command4_Click()
     if (m_currentWord < 1 || m_currentWord > s.CurrentWords.size())
         return;
     FileError error;
-    reportChange(AddToCustomLibrary(s.CurrentWords.at(m_currentWord - 1), &error), error,
-                 QStringLiteral("这个词没有加入"));
+    reportCustomLibraryChange(AddToCustomLibrary(s.CurrentWords.at(m_currentWord - 1), &error), error,
+                              QStringLiteral("这个词没有加入"));
 }
 
 void conWordsView::Command1_Click()
@@ -315,7 +295,7 @@ void conWordsView::Command6_Click()
     // still moves to the library's last word.
     FileError error;
     const CustomLibraryChange change = AddToCustomLibrary(s.NewWord, &error);
-    reportChange(change, error, QStringLiteral("这个词没有加入"));
+    reportCustomLibraryChange(change, error, QStringLiteral("这个词没有加入"));
     if (change != CustomLibraryChange::Added && change != CustomLibraryChange::Duplicate)
         return;
     LoadSectionWords();
@@ -342,8 +322,8 @@ void conWordsView::Command7_Click()
         return;
     // Nothing deleted (the file could not be rewritten): the view stays.
     FileError error;
-    if (!reportChange(DeleteFromCustomLibrary(s.CurrentWords.at(m_currentWord - 1), &error), error,
-                      QStringLiteral("这个词没有删除")))
+    if (!reportCustomLibraryChange(DeleteFromCustomLibrary(s.CurrentWords.at(m_currentWord - 1), &error), error,
+                                   QStringLiteral("这个词没有删除")))
         return;
     qint32 sections = sectionCount(before);
     if (before % SectionSize == 1) {

@@ -2,6 +2,7 @@
 
 #include "data/random.h"
 #include "platform/help.h"
+#include "platform/learninglog.h"
 #include "platform/uikit.h"
 
 #include <QDialog>
@@ -94,6 +95,7 @@ QStringList RecordingSound::names() const
 TestEnvironment::TestEnvironment()
 {
     m_saved = services();
+    ResetLearningRecord(); // each test has a record of its own, in its own folder
     session() = SessionState();
     session().ProgramFolder = m_dir.path();
     services().messages = &messages;
@@ -118,6 +120,7 @@ TestEnvironment::~TestEnvironment()
     setDesktopOpener({});
     setRandomSource({});
     services() = m_saved;
+    ResetLearningRecord();
     session() = SessionState();
 }
 

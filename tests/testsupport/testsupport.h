@@ -12,6 +12,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <functional>
@@ -65,10 +66,13 @@ public:
     void speak(const QString &text) override { spoken.append(text); }
 };
 
-// A clock whose pauses advance it at once.
+// A clock whose pauses advance it at once. Its date and time are utcDay's
+// midnight plus msOfDay; a test moves to another day by changing utcDay.
 class TestClock : public Clock
 {
 public:
+    QDate utcDay = QDate(2026, 3, 2);
+    QDateTime currentUtc() override { return QDateTime(utcDay, QTime(0, 0), QTimeZone::utc()).addMSecs(msOfDay); }
     qint64 msOfDay = 0; // time of day in milliseconds
     qint64 paused = 0;  // total milliseconds paused
     int pauses = 0;
