@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -166,7 +165,7 @@ void MeaningIndex::read(const QString &folder, const QVector<BookEntry> &books, 
     const Text20 none(QStringLiteral("none"));
     const QDir dir(folder);
     QHash<QString, qint32> wordOf;
-    QSet<QString> glossesSeen; // word number and gloss
+    QVector<QVector<qint32>> glossesOf; // of each word, its glosses so far
     QVector<int> lastBook;
     for (int b = 0; b < books.size(); ++b) {
         if (books[b].FileName == none)
@@ -189,6 +188,7 @@ void MeaningIndex::read(const QString &folder, const QVector<BookEntry> &books, 
                 m_english.append(english);
                 m_books.append(0);
                 lastBook.append(-1);
+                glossesOf.append(QVector<qint32>());
             }
             const qint32 id = *it;
             if (lastBook[id] != b) {
@@ -196,11 +196,11 @@ void MeaningIndex::read(const QString &folder, const QVector<BookEntry> &books, 
                 ++m_books[id];
             }
             const QString gloss = w.Chinese.trimmed();
-            const QString key = QString::number(id) + u'\t' + gloss;
-            if (gloss.isEmpty() || glossesSeen.contains(key))
+            if (gloss.isEmpty() || std::any_of(glossesOf[id].cbegin(), glossesOf[id].cend(),
+                                               [&](qint32 g) { return m_glosses[g] == gloss; }))
                 continue;
-            glossesSeen.insert(key);
             const qint32 glossId = qint32(m_glosses.size());
+            glossesOf[id].append(glossId);
             m_glosses.append(gloss);
             const QStringList senses = sensesOf(gloss);
             for (qsizetype s = 0; s < senses.size(); ++s) {
