@@ -17,6 +17,7 @@
 #include <cstring>
 #include <elf.h>
 #include <functional>
+#include <mutex>
 
 void OnceLog::warn(const QString &kind, const QString &detail)
 {
@@ -204,9 +205,16 @@ const AudioModule &audioModule()
 // left behind writes no freed memory.
 struct PlayerState
 {
-    std::atomic<int> bufferMs{0};
+    std::atomic<bool> playing{false};
     std::atomic<quint64> settled{0}; // the last sound started (or given up)
 };
+
+// The sound effects' output, which spoken words wait for.
+std::mutex soundsMutex;
+std::weak_ptr<PlayerState> soundsState;
+
+// A word waits at most this long for a sound effect to end.
+constexpr int MaxHoldMs = 5000;
 
 // Lives on the audio thread: hands each sound to the module's player, made
 // with the first sound.
@@ -218,12 +226,54 @@ public:
 
     void close()
     {
+        m_held.reset();
         if (m_sink)
             m_sink->close();
-        m_state->bufferMs.store(0);
+        m_state->playing.store(false);
     }
 
-    void play(const PcmSound &sound, quint64 serial)
+    // Plays sound; while the output held (the sound effects') is heard, the
+    // sound waits for its end, unless a newer sound or stop() comes first.
+    void play(const PcmSound &sound, quint64 serial, std::shared_ptr<PlayerState> hold)
+    {
+        m_held.reset();
+        if (hold && hold->playing.load()) {
+            if (m_sink)
+                m_sink->close();
+            m_state->playing.store(false);
+            m_held = std::make_unique<Held>(Held{sound, serial, std::move(hold), {}});
+            m_held->since.start();
+            if (!m_holdTimer) {
+                m_holdTimer = new QTimer(this);
+                m_holdTimer->setInterval(2);
+                connect(m_holdTimer, &QTimer::timeout, this, [this] {
+                    if (!m_held) {
+                        m_holdTimer->stop();
+                        return;
+                    }
+                    if (m_held->hold->playing.load() && m_held->since.elapsed() < MaxHoldMs)
+                        return;
+                    m_holdTimer->stop();
+                    const std::unique_ptr<Held> held = std::move(m_held);
+                    start(held->sound, held->serial);
+                });
+            }
+            m_holdTimer->start();
+            return;
+        }
+        start(sound, serial);
+    }
+
+private:
+    struct Held
+    {
+        PcmSound sound;
+        quint64 serial;
+        std::shared_ptr<PlayerState> hold;
+        QElapsedTimer since;
+    };
+
+    void start(const PcmSound &sound, quint64 serial)
     {
         if (!m_sink) {
             const AudioModule &module = audioModule();
@@ -237,13 +287,14 @@ public:
         m_state->settled.store(serial);
     }
 
-private:
     void warn(const QString &kind, const QString &detail) override { m_log.warn(kind, detail); }
-    void setBufferMs(int ms) override { m_state->bufferMs.store(ms); }
+    void setPlaying(bool playing) override { m_state->playing.store(playing); }
 
     OnceLog m_log;
     std::shared_ptr<PlayerState> m_state;
     AudioSinkPlayer *m_sink = nullptr;
+    std::unique_ptr<Held> m_held; // a word waiting for a sound effect's end
+    QTimer *m_holdTimer = nullptr;
 };
 
 } // namespace
@@ -254,6 +305,7 @@ struct PcmOutput::Impl
     std::shared_ptr<AudioThread> thread; // from the first sound on
     Player *player = nullptr;            // on the audio thread
     std::shared_ptr<PlayerState> state = std::make_shared<PlayerState>();
+    PcmOutput::Role role = PcmOutput::Role::Sounds;
     quint64 posted = 0; // serial of the last sound handed over
 
     void post(std::function<void(Player *)> job)
@@ -264,9 +316,14 @@ struct PcmOutput::Impl
     }
 };
 
-PcmOutput::PcmOutput(OnceLog *log) : d(std::make_unique<Impl>())
+PcmOutput::PcmOutput(OnceLog *log, Role role) : d(std::make_unique<Impl>())
 {
     d->subject = log ? log->subject() : QStringLiteral("Sound");
+    d->role = role;
+    if (role == Role::Sounds) {
+        const std::lock_guard lock(soundsMutex);
+        soundsState = d->state;
+    }
 }
 
 PcmOutput::~PcmOutput()
@@ -295,20 +352,39 @@ bool PcmOutput::play(const PcmSound &sound, QString *why)
         d->player->moveToThread(d->thread->thread());
     }
     const quint64 serial = ++d->posted;
-    d->post([sound, serial](Player *p) { p->play(sound, serial); });
+    std::shared_ptr<PlayerState> hold;
+    if (d->role == Role::Words) {
+        const std::lock_guard lock(soundsMutex);
+        hold = soundsState.lock();
+    }
+    d->post([sound, serial, hold](Player *p) { p->play(sound, serial, hold); });
     return true;
 }
 
 void PcmOutput::stop()
 {
-    d->state->bufferMs.store(0);
+    d->state->playing.store(false);
     if (d->player)
         d->post([](Player *p) { p->close(); });
 }
 
-int PcmOutput::bufferMs() const
+bool PcmOutput::isPlaying() const
 {
-    return d->state->bufferMs.load();
+    return d->state->playing.load();
+}
+
+bool PcmOutput::waitEnded(int maxMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    while (d->state->playing.load()) {
+        if (clock.elapsed() >= maxMs)
+            return false;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
 }
 
 bool PcmOutput::waitStarted(int maxMs)

@@ -44,21 +44,24 @@ PcmSound readWavFile(const QString &path, QString *why = nullptr);
 // a file cut short or of another kind.
 bool completeLibraryFile(const QString &path, QString *why = nullptr);
 
-// Plays sounds held in memory through Qt Multimedia's default audio output,
-// one at a time: a new sound, or stop(), cuts off the one playing. The
-// output is driven from an audio thread of its own, started with the first
-// sound, which loads the audio module (qbaudio, beside the executable) and
-// looks the output up for each sound: nothing is loaded or opened before the
-// first sound, and the caller never waits for the audio device or the sound
-// server. Without the module every sound is silent (logged once). After the
-// last sample the stream stays open a moment, so the output plays the sound
-// to its very end (closing a stream drops what its buffer still holds).
+// Plays sounds held in memory through the sound server's default output, one
+// at a time: a new sound, or stop(), cuts off the one playing. The output is
+// driven from an audio thread of its own, started with the first sound, which
+// loads the audio module (qbaudio, beside the executable): nothing is loaded
+// or opened before the first sound, and the caller never waits for the sound
+// server. Without the module every sound is silent (logged once); after the
+// server failed (it went away, or was not there yet) the next sound tries
+// again, at most once a second, so sound comes back by itself.
 class PcmOutput
 {
 public:
+    enum class Role {
+        Sounds, // the sound effects
+        Words,  // spoken words: a word waits for a sound effect still heard
+    };
     // Failures found while a sound plays are logged once each, under log's
     // subject.
-    explicit PcmOutput(OnceLog *log);
+    explicit PcmOutput(OnceLog *log, Role role = Role::Sounds);
     ~PcmOutput();
     PcmOutput(const PcmOutput &) = delete;
     PcmOutput &operator=(const PcmOutput &) = delete;
@@ -68,13 +71,16 @@ public:
     // it is logged, not returned.
     bool play(const PcmSound &sound, QString *why);
     void stop();
-    // How far the output's buffer runs behind the samples handed to it, in
-    // milliseconds, once the sound has started; 0 while nothing plays.
-    int bufferMs() const;
+    // Whether the last sound handed over is being heard: from its start
+    // until the output has played its last sample.
+    bool isPlaying() const;
     // Waits, handling events but no user input, until the audio thread has
     // started the last sound handed over (or found it cannot), at most maxMs
     // milliseconds; false when it has not got that far.
     bool waitStarted(int maxMs);
+    // Waits in the same way until the sound is no longer heard, at most
+    // maxMs milliseconds; false when it still is.
+    bool waitEnded(int maxMs);
 
 private:
     struct Impl;

@@ -4,11 +4,10 @@
 
 #include <QObject>
 
-// The part of the sound output that talks to the audio device. It lives in a
+// The part of the sound output that talks to the sound server. It lives in a
 // module of its own (qbaudio, beside the executable) that the audio thread
-// loads with the first sound: the device library and the sound server's
-// client bring some fifty libraries, whose loading would otherwise hold up
-// every start before the window could show.
+// loads with the first sound: the server's client libraries, loaded at start,
+// would otherwise hold up every start before the window could show.
 class AudioSinkPlayer : public QObject
 {
 public:
@@ -18,15 +17,17 @@ public:
     public:
         // A failure, logged once for each kind.
         virtual void warn(const QString &kind, const QString &detail) = 0;
-        // How far the output's buffer runs behind, in ms (0 while nothing plays).
-        virtual void setBufferMs(int ms) = 0;
+        // Whether a sound is being heard: true once it is handed to the
+        // output, false once the output has played its last sample (or the
+        // sound was cut off, or the output failed).
+        virtual void setPlaying(bool playing) = 0;
 
     protected:
         ~Host() = default;
     };
 
-    // Plays sound, cutting off the one playing; the stream stays open a
-    // moment after its last sample so the output plays it to its end.
+    // Plays sound, cutting off the one playing. After a failure the next
+    // sound tries the output again, at most once a second.
     virtual void play(const PcmSound &sound) = 0;
     virtual void close() = 0;
 };

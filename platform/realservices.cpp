@@ -111,27 +111,26 @@ void QtSoundPlayer::play(const QString &path, int flags)
     if (flags != 0)
         return;
 
-    // Synchronous: the caller holds the screen for the length of the sound
-    // from its start, so wait for the audio thread to start it (for at most
-    // a second: an output that takes longer counts as none), then that long
-    // (also when there is nothing to play it on), then for what the
-    // output's buffer still holds, so that the next sound does not cut off
-    // this one's end.
+    // Synchronous: the caller holds the screen until the sound has been
+    // heard to its end. Wait for the audio thread to start it (for at most a
+    // second: an output that takes longer counts as none), then until the
+    // output has played its last sample, as the sound server reports it. A
+    // sound no output plays holds the caller for its length all the same.
     const int length = sound.isValid() ? sound.durationMs() : wavDurationMs(path);
     if (length < 0)
         return;
     QElapsedTimer sinceCall;
     sinceCall.start();
     const bool started = playing && d->output.waitStarted(StartWaitMs);
-    const int hold = started ? length : int(qMax<qint64>(0, length - sinceCall.elapsed()));
-    QEventLoop loop;
-    if (hold > 0) {
-        QTimer::singleShot(hold, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (started && d->output.isPlaying()) {
+        // A server that stops answering holds no one for long.
+        d->output.waitEnded(length + StartWaitMs);
+        return;
     }
-    const int tail = started ? qBound(0, d->output.bufferMs(), 500) : 0;
-    if (tail > 0) {
-        QTimer::singleShot(tail, &loop, &QEventLoop::quit);
+    const int hold = int(qMax<qint64>(0, length - sinceCall.elapsed()));
+    if (hold > 0) {
+        QEventLoop loop;
+        QTimer::singleShot(hold, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 }

@@ -26,9 +26,10 @@ public:
 // the file is not WAV data that can be measured.
 int wavDurationMs(const QString &path);
 
-// WAV playback through Qt Multimedia's default audio output (PcmOutput). A
-// synchronous sound holds the caller for the sound's length, also where no
-// audio output exists. Failures are silent to the user and logged once.
+// WAV playback through the sound server's default output (PcmOutput). A
+// synchronous sound holds the caller until the output has played it to its
+// end, or for the sound's length where no output plays it. Failures are
+// silent to the user and logged once.
 class QtSoundPlayer : public SoundPlayer
 {
 public:

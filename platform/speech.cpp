@@ -94,7 +94,7 @@ struct SynthSpeaker::Impl
     SpeechWorker *worker = nullptr; // on the speech thread once started
     QObject context;                // receives the results on this thread
     OnceLog log{QStringLiteral("Speech")};
-    PcmOutput output{&log};
+    PcmOutput output{&log, PcmOutput::Role::Words};
 
     ~Impl()
     {

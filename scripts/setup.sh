@@ -15,7 +15,7 @@ packages=(
     fonts-noto-cjk fonts-liberation2 fonts-dejavu-core
     fp-utils xchm xdg-utils
     xvfb xauth xdotool imagemagick libx11-dev
-    libespeak-ng-dev flite1-dev
+    libespeak-ng-dev flite1-dev libpulse-dev
     pulseaudio pulseaudio-utils
     clang libclang-rt-dev clang-format
     ccache

@@ -67,13 +67,20 @@ conDict::conDict(QWidget *parent) : ModeControl(parent)
     searchtext->setObjectName(QStringLiteral("searchtext"));
     searchtext->setGeometry(twips(2655, 960, 3600, 360));
     searchtext->setFont(face(QStringLiteral("宋体"), 10.5));
-    // A Chinese input method left on must not swallow Enter.
-    searchtext->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    searchtext->setPlaceholderText(QStringLiteral("输入英文单词，按回车查词"));
-    searchtext->setToolTip(QStringLiteral("输入英文单词后按回车查词；↓ 进入下面的单词列表"));
+    // Chinese is typed here too (to find a word by its meaning), so the
+    // input method is not held to Latin letters.
+    searchtext->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    searchtext->setPlaceholderText(QStringLiteral("输入英文单词或中文，按回车查词"));
+    searchtext->setToolTip(
+        QStringLiteral("输入英文单词后按回车查词；输入中文列出意思相符的单词；↓ 进入下面的单词列表"));
     searchtext->installEventFilter(this);
     connect(searchtext, &QLineEdit::returnPressed, this, &conDict::LookupWord);
     connect(searchtext, &QLineEdit::textEdited, this, &conDict::showCompletions);
+
+    noticetext = plainLabel(this, QStringLiteral("noticetext"), searchtext->x(), searchtext->geometry().bottom() + 2);
+    noticetext->setFont(face(QStringLiteral("宋体"), 9));
+    noticetext->resize(340, 16);
+    setTextColor(noticetext, NoteBrown);
 
     englishtext = plainLabel(this, QStringLiteral("englishtext"), px(2685), px(1620));
     englishtext->setFont(face(QStringLiteral("Times New Roman"), 15.75, true));
@@ -143,9 +150,11 @@ void conDict::InitData()
     yinbiaotext0->setText(QString());
     englishtext->clear();
     libtext->clear();
+    noticetext->clear();
     searchtext->clear();
     Command1->hide();
     hideCompletions();
+    m_meanings = MeaningIndex(); // the books may have changed since
 
     FileError error;
     const bool read = m_index.read(session().path(DictionaryFileName), &error);
@@ -185,15 +194,40 @@ void conDict::DisableData()
 void conDict::LookupWord()
 {
     hideCompletions();
-    lookUp(m_index.find(searchtext->text()));
+    const QString typed = searchtext->text();
+    if (isChineseQuery(typed)) {
+        // The best of the words whose meaning holds it.
+        for (const MeaningMatch &m : meaningMatches(typed, Completions)) {
+            const qint32 entry = m_index.find(m.english);
+            if (entry >= 0) {
+                lookUp(entry, QStringLiteral("按中文 %1 查到 %2").arg(typed.trimmed(), m.english));
+                return;
+            }
+        }
+        lookUp(-1);
+        return;
+    }
+    const DictionaryChoice choice = chooseDictionaryEntry(m_index, typed);
+    lookUp(choice.entry, choice.notice);
 }
 
-void conDict::lookUp(qint32 entry)
+void conDict::lookUp(qint32 entry, const QString &notice)
 {
     const SessionState &s = session();
     showAnswer(dictionaryAnswer(m_index, entry, s.ProgramFolder, s.Books, s.CatalogInfo.ScrambleVariant));
+    noticetext->setText(notice);
     searchtext->clear();
     searchtext->setFocus();
+}
+
+QVector<MeaningMatch> conDict::meaningMatches(const QString &text, int max)
+{
+    if (!m_meanings.isLoaded()) {
+        const SessionState &s = session();
+        m_meanings.read(s.ProgramFolder, s.Books.first(qBound(0, s.CatalogInfo.BookCount - 1, int(s.Books.size()))),
+                        s.CatalogInfo.ScrambleVariant);
+    }
+    return m_meanings.search(text, max);
 }
 
 void conDict::showAnswer(const DictionaryAnswer &a)
@@ -232,17 +266,35 @@ void conDict::gendict_Click()
 
 void conDict::showCompletions()
 {
-    m_listed = m_index.startingWith(searchtext->text(), Completions);
+    const QString typed = searchtext->text();
+    QStringList rows;
+    if (isChineseQuery(typed)) {
+        // The word and the meaning that holds what is typed; only words the
+        // dictionary can show.
+        m_listed.clear();
+        for (const MeaningMatch &m : meaningMatches(typed, Completions)) {
+            const qint32 entry = m_index.find(m.english);
+            if (entry < 0)
+                continue;
+            m_listed.append(entry);
+            rows.append(m.english + QStringLiteral("  ") + m.chinese);
+        }
+    } else {
+        m_listed = m_index.startingWith(typed, Completions);
+        for (qint32 i : std::as_const(m_listed))
+            rows.append(m_index.entry(i).English.rtrimmed());
+    }
     if (m_listed.isEmpty()) {
         hideCompletions();
         return;
     }
     wordlist->clear();
-    for (qint32 i : std::as_const(m_listed))
-        wordlist->addItem(m_index.entry(i).English.rtrimmed());
+    wordlist->addItems(rows);
     const int rowHeight = wordlist->sizeHintForRow(0);
-    wordlist->setGeometry(searchtext->x(), searchtext->geometry().bottom() + 1, searchtext->width(),
-                          rowHeight * wordlist->count() + 2 * wordlist->frameWidth());
+    const int frame = 2 * wordlist->frameWidth();
+    const int widest = qMin(wordlist->sizeHintForColumn(0) + frame + 4, width() - searchtext->x() - 10);
+    wordlist->setGeometry(searchtext->x(), searchtext->geometry().bottom() + 1, qMax(searchtext->width(), widest),
+                          rowHeight * wordlist->count() + frame);
     wordlist->show();
     wordlist->raise();
 }

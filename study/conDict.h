@@ -16,7 +16,8 @@ class QPushButton;
 // transcription, its meaning and the book it comes from, and hear it. While
 // typing, a list offers up to ten words of the dictionary that begin with
 // what is typed (letter case ignored); ↓ goes into it, Enter or a click looks
-// the chosen word up.
+// the chosen word up. Typed in Chinese, the list offers the words whose
+// meaning holds it.
 class conDict : public ModeControl
 {
     Q_OBJECT
@@ -42,6 +43,7 @@ public:
     QLabel *yinbiaotext0;
     QLabel *chinesetext;
     QLabel *libtext;
+    QLabel *noticetext;    // what was shown instead of what was typed
     QPushButton *Command1; // 读词
     QPushButton *gendict;  // 生成字典..., while there is no dictionary to search
     QListWidget *wordlist; // the completion list
@@ -58,10 +60,12 @@ private:
     void showCompletions();
     void hideCompletions();
     void chooseCompletion(int row);
-    void lookUp(qint32 entry);
+    void lookUp(qint32 entry, const QString &notice = {});
+    QVector<MeaningMatch> meaningMatches(const QString &text, int max);
 
     DictionaryIndex m_index;
     std::unique_ptr<PhoneticRow> m_row;
     DictionaryAnswer m_shown;
     QVector<qint32> m_listed;
+    MeaningIndex m_meanings; // read with the first word typed in Chinese
 };

@@ -13,8 +13,8 @@
 // The real sound player against a sound server that takes connections and
 // never answers (a server that hangs): nothing reaches (or loads the library
 // of) the audio device or the sound server before the first sound, and neither the main window nor
-// a sound waits for them. A process of its own, because Qt Multimedia looks
-// the sound server up once per process.
+// a sound waits for them. A process of its own, so that nothing else has
+// loaded those libraries before.
 
 namespace {
 
@@ -124,7 +124,7 @@ void tst_audiostart::nothingBeforeTheFirstSound()
 
     m_player->play(soundFile(QStringLiteral("s01.lib")), 1);
     QTRY_VERIFY2(soundServerContacted(), qPrintable(threadNames().join(QLatin1Char(' '))));
-    QTRY_VERIFY(libraryLoaded(QStringLiteral("libQt6Multimedia")));
+    QTRY_VERIFY(libraryLoaded(QStringLiteral("libpulse")));
 }
 
 void tst_audiostart::windowShowsWhileTheServerHangs()

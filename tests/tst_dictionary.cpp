@@ -489,6 +489,120 @@ private slots:
         QCOMPARE(a.word.Phonetic.rtrimmed(), a.found && !chinese.isEmpty() ? QStringLiteral("p43") : QString());
     }
 
+    // Enter on a word the dictionary does not hold as typed: the word
+    // whatever its case, else the first word that begins with it, saying so.
+    void choosingAnEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // empty: nothing
+        QTest::addColumn<QString>("notice");
+        QTest::addRow("exact") << QStringLiteral("apple") << QStringLiteral("apple") << QString();
+        QTest::addRow("exact capitalised") << QStringLiteral("Apple") << QStringLiteral("Apple") << QString();
+        QTest::addRow("trailing blanks are exact") << QStringLiteral("pear  ") << QStringLiteral("pear") << QString();
+        QTest::addRow("other case: the word in small letters")
+            << QStringLiteral("APPLE") << QStringLiteral("apple") << QStringLiteral("未找到 APPLE，显示 apple");
+        QTest::addRow("other case of a word only in capitals")
+            << QStringLiteral("nasa") << QStringLiteral("NASA") << QStringLiteral("未找到 nasa，显示 NASA");
+        QTest::addRow("mixed case") << QStringLiteral("aPPly") << QStringLiteral("apply")
+                                    << QStringLiteral("未找到 aPPly，显示 apply");
+        QTest::addRow("leading blank") << QStringLiteral(" pear") << QStringLiteral("pear")
+                                       << QStringLiteral("未找到  pear，显示 pear");
+        QTest::addRow("completion: the shortest, in small letters")
+            << QStringLiteral("appl") << QStringLiteral("apple") << QStringLiteral("未找到 appl，显示 apple");
+        QTest::addRow("completion in other case")
+            << QStringLiteral("APR") << QStringLiteral("apricot") << QStringLiteral("未找到 APR，显示 apricot");
+        QTest::addRow("nothing begins with it") << QStringLiteral("appx") << QString() << QString();
+        QTest::addRow("empty") << QString() << QString() << QString();
+        QTest::addRow("blanks") << QStringLiteral("   ") << QString() << QString();
+    }
+    void choosingAnEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, notice);
+        TestEnvironment env;
+        writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("一"),
+                     words({QStringLiteral("apricot"), QStringLiteral("Apple"), QStringLiteral("apple"),
+                            QStringLiteral("apply"), QStringLiteral("NASA"), QStringLiteral("pear")}),
+                     7);
+        DictionaryIndex index;
+        index.load(
+            buildDictionary(env.folder(), 2.0f, catalogBooks({{QStringLiteral("一"), QStringLiteral("e01.lib"), 6}}), 7)
+                .bytes);
+        const DictionaryChoice c = chooseDictionaryEntry(index, typed);
+        QCOMPARE(c.entry >= 0 ? index.entry(c.entry).English.rtrimmed() : QString(), shown);
+        QCOMPARE(c.notice, notice);
+    }
+
+    // Chinese to English: the words whose meaning holds the text, in any
+    // book, best first.
+    void meaningsFound_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QStringList>("found"); // English and the meaning shown
+        QTest::addRow("a whole meaning before one that begins with it")
+            << QStringLiteral("苹果") << 10
+            << QStringList{QStringLiteral("apple n. 苹果；苹果树"), QStringLiteral("Apple 苹果公司")};
+        QTest::addRow("a note in brackets does not count")
+            << QStringLiteral("关上") << 10
+            << QStringList{QStringLiteral("close v. （门）关上；结束"), QStringLiteral("shut v. 关上并锁住，关闭")};
+        QTest::addRow("the first meaning before a later one")
+            << QStringLiteral("美丽") << 10
+            << QStringList{QStringLiteral("beautiful adj. 美丽的"), QStringLiteral("pretty adj. 漂亮的，美丽的")};
+        QTest::addRow("a word of more books first")
+            << QStringLiteral("学习") << 10
+            << QStringList{QStringLiteral("study v. 学习 n. 书房"), QStringLiteral("learn v. 学习，学会")};
+        QTest::addRow("inside a meaning; only a meaning of the second book")
+            << QStringLiteral("学") << 10
+            << QStringList{QStringLiteral("study v. 学习 n. 书房"), QStringLiteral("learn v. 学习，学会"),
+                           QStringLiteral("school n. 学校")};
+        QTest::addRow("at most max") << QStringLiteral("学") << 2
+                                     << QStringList{QStringLiteral("study v. 学习 n. 书房"),
+                                                    QStringLiteral("learn v. 学习，学会")};
+        QTest::addRow("blanks around") << QStringLiteral(" 菠萝 ") << 10
+                                       << QStringList{QStringLiteral("pineapple n. 菠萝")};
+        QTest::addRow("no word") << QStringLiteral("龙") << 10 << QStringList{};
+        QTest::addRow("a part-of-speech mark is no meaning") << QStringLiteral("n.") << 10 << QStringList{};
+    }
+    void meaningsFound()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, max);
+        QFETCH(QStringList, found);
+        TestEnvironment env;
+        writeLibrary(env.path(QStringLiteral("e01.lib")), QStringLiteral("一"),
+                     {word(QStringLiteral("apple"), {}, QStringLiteral("n. 苹果；苹果树")),
+                      word(QStringLiteral("Apple"), {}, QStringLiteral("苹果公司")),
+                      word(QStringLiteral("pineapple"), {}, QStringLiteral("n. 菠萝")),
+                      word(QStringLiteral("shut"), {}, QStringLiteral("v. 关上并锁住，关闭")),
+                      word(QStringLiteral("close"), {}, QStringLiteral("v. （门）关上；结束")),
+                      word(QStringLiteral("pretty"), {}, QStringLiteral("adj. 漂亮的，美丽的")),
+                      word(QStringLiteral("beautiful"), {}, QStringLiteral("adj. 美丽的")),
+                      word(QStringLiteral("study"), {}, QStringLiteral("v. 学习 n. 书房"))},
+                     7);
+        writeLibrary(env.path(QStringLiteral("e02.lib")), QStringLiteral("二"),
+                     {word(QStringLiteral("apple"), {}, QStringLiteral("n. 苹果")),
+                      word(QStringLiteral("learn"), {}, QStringLiteral("v. 学习，学会")),
+                      word(QStringLiteral("study"), {}, QStringLiteral("v. 学习")),
+                      word(QStringLiteral("school"), {}, QStringLiteral("n. 学校"))},
+                     7);
+        MeaningIndex index;
+        QStringList unread;
+        index.read(env.folder(),
+                   catalogBooks({{QStringLiteral("一"), QStringLiteral("e01.lib"), 8},
+                                 {QStringLiteral("无"), QStringLiteral("none"), 3},
+                                 {QStringLiteral("三"), QStringLiteral("e03.lib"), 3},
+                                 {QStringLiteral("二"), QStringLiteral("e02.lib"), 4}}),
+                   7, &unread);
+        QCOMPARE(unread, QStringList{QStringLiteral("e03.lib")});
+        QCOMPARE(index.words(), 10);
+        QStringList got;
+        for (const MeaningMatch &m : index.search(typed, max))
+            got.append(m.english + QLatin1Char(' ') + m.chinese);
+        QCOMPARE(got, found);
+    }
+
     // qblib dict writes what the program writes; a book it cannot read
     // stops it, leaving no file.
     void toolWritesTheSameFile()

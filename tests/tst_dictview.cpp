@@ -317,41 +317,55 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("view");
         QTest::addColumn<QStringList>("spoken");
+        QTest::addColumn<QString>("notice");
         const QString notFound = QStringLiteral("对不起,本字典中没有找到这个单词!");
         const QString book1 = QStringLiteral("本词出自:基础英语");
         QTest::addRow("found") << QStringLiteral("apple")
                                << QStringList{QStringLiteral("apple"), QStringLiteral("['#pl]"),
                                               QStringLiteral("n. 苹果"), book1}
-                               << QStringList{QStringLiteral("apple")};
+                               << QStringList{QStringLiteral("apple")} << QString();
         QTest::addRow("capitalised") << QStringLiteral("Apple")
                                      << QStringList{QStringLiteral("Apple"), QStringLiteral("['#pl]"),
                                                     QStringLiteral("苹果公司"), book1}
-                                     << QStringList{QStringLiteral("Apple")};
+                                     << QStringList{QStringLiteral("Apple")} << QString();
         QTest::addRow("from the second book")
             << QStringLiteral("zebra")
             << QStringList{QStringLiteral("zebra"), QStringLiteral("['zebr#]"), QStringLiteral("n. 斑马"),
                            QStringLiteral("本词出自:高级词汇")}
-            << QStringList{QStringLiteral("zebra")};
+            << QStringList{QStringLiteral("zebra")} << QString();
         QTest::addRow("no transcription: no brackets")
             << QStringLiteral("gnu") << QStringList{QStringLiteral("gnu"), QString(), QStringLiteral("n. 角马"), book1}
-            << QStringList{QStringLiteral("gnu")};
+            << QStringList{QStringLiteral("gnu")} << QString();
         QTest::addRow("trailing blanks") << QStringLiteral("pear  ")
                                          << QStringList{QStringLiteral("pear"), QStringLiteral("[p##]"),
                                                         QStringLiteral("n. 梨"), book1}
-                                         << QStringList{QStringLiteral("pear")};
-        QTest::addRow("other case") << QStringLiteral("APPLE") << QStringList{QString(), QString(), notFound, QString()}
-                                    << QStringList{};
-        QTest::addRow("leading blank") << QStringLiteral(" apple")
-                                       << QStringList{QString(), QString(), notFound, QString()} << QStringList{};
-        QTest::addRow("empty") << QString() << QStringList{QString(), QString(), notFound, QString()} << QStringList{};
+                                         << QStringList{QStringLiteral("pear")} << QString();
+        const QStringList apple{QStringLiteral("apple"), QStringLiteral("['#pl]"), QStringLiteral("n. 苹果"), book1};
+        // Not there as typed: the word whatever its case, then the first
+        // word that begins with it, and the view says what it shows.
+        QTest::addRow("other case") << QStringLiteral("APPLE") << apple << QStringList{QStringLiteral("apple")}
+                                    << QStringLiteral("未找到 APPLE，显示 apple");
+        QTest::addRow("leading blank") << QStringLiteral(" apple") << apple << QStringList{QStringLiteral("apple")}
+                                       << QStringLiteral("未找到  apple，显示 apple");
+        QTest::addRow("completion") << QStringLiteral("Zeb")
+                                    << QStringList{QStringLiteral("zebra"), QStringLiteral("['zebr#]"),
+                                                   QStringLiteral("n. 斑马"), QStringLiteral("本词出自:高级词汇")}
+                                    << QStringList{QStringLiteral("zebra")} << QStringLiteral("未找到 Zeb，显示 zebra");
+        QTest::addRow("nothing like it") << QStringLiteral("applex")
+                                         << QStringList{QString(), QString(), notFound, QString()} << QStringList{}
+                                         << QString();
+        QTest::addRow("empty") << QString() << QStringList{QString(), QString(), notFound, QString()} << QStringList{}
+                               << QString();
         QTest::addRow("longer than 20") << QStringLiteral("bananabananabananabanana")
-                                        << QStringList{QString(), QString(), notFound, QString()} << QStringList{};
+                                        << QStringList{QString(), QString(), notFound, QString()} << QStringList{}
+                                        << QString();
     }
     void lookups()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, view);
         QFETCH(QStringList, spoken);
+        QFETCH(QString, notice);
         TestEnvironment env;
         prepare(env);
         makeDictionary(env);
@@ -369,6 +383,7 @@ private slots:
         v->searchtext->setText(typed); // as typed: blanks and all
         QTest::keyClick(v->searchtext, Qt::Key_Return);
         QCOMPARE(shown(*v), view);
+        QCOMPARE(v->noticetext->text(), notice);
         QCOMPARE(env.speech.spoken, spoken);
         QCOMPARE(v->Command1->isVisible(), !spoken.isEmpty());
         QCOMPARE(v->searchtext->text(), QString());
@@ -451,15 +466,67 @@ private slots:
         QCOMPARE(shown(*v).first(), QStringLiteral("apricot"));
         QCOMPARE(env.speech.spoken.last(), QStringLiteral("apricot"));
 
-        // Enter on the typed text is the exact lookup; Esc closes the list.
+        // Enter on the typed text looks it up (here the first word that
+        // begins with it, said under the box); Esc closes the list.
         type(v, QStringLiteral("searchtext"), QStringLiteral("appl"));
         QVERIFY(v->wordlist->isVisible());
         QTest::keyClick(v->searchtext, Qt::Key_Escape);
         QVERIFY(!v->wordlist->isVisible());
         QTest::keyClick(v->searchtext, Qt::Key_Return);
-        QCOMPARE(shown(*v).at(2), QStringLiteral("对不起,本字典中没有找到这个单词!"));
+        QCOMPARE(shown(*v).at(2), QStringLiteral("n. 苹果"));
+        QCOMPARE(v->noticetext->text(), QStringLiteral("未找到 appl，显示 apple"));
         type(v, QStringLiteral("searchtext"), QStringLiteral("q"));
         QVERIFY(!v->wordlist->isVisible());
+    }
+
+    // Chinese to English: typed Chinese (as an input method hands it over)
+    // lists the words whose meaning holds it, from any book, best first;
+    // ↓ and Enter look the chosen one up, Enter in the box the first.
+    void chineseToEnglish()
+    {
+        TestEnvironment env;
+        prepare(env);
+        makeDictionary(env);
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        conDict *v = w.conDict1;
+        QVERIFY(!(v->searchtext->inputMethodHints() & Qt::ImhLatinOnly));
+        auto commit = [v](const QString &text) {
+            QInputMethodEvent e;
+            e.setCommitString(text);
+            QApplication::sendEvent(v->searchtext, &e);
+        };
+        commit(QStringLiteral("苹果"));
+        QCOMPARE(v->searchtext->text(), QStringLiteral("苹果"));
+        QVERIFY(v->wordlist->isVisible());
+        QCOMPARE(lines(v, QStringLiteral("wordlist")),
+                 (QStringList{QStringLiteral("apple  n. 苹果"), QStringLiteral("Apple  苹果公司")}));
+        QVERIFY(v->wordlist->geometry().right() < v->width()); // long lines stay inside the view
+        QTest::keyClick(v->searchtext, Qt::Key_Down);
+        QTest::keyClick(v->wordlist, Qt::Key_Down);
+        QTest::keyClick(v->wordlist, Qt::Key_Return);
+        QCOMPARE(shown(*v), (QStringList{QStringLiteral("Apple"), QStringLiteral("['#pl]"), QStringLiteral("苹果公司"),
+                                         QStringLiteral("本词出自:基础英语")}));
+        QCOMPARE(env.speech.spoken.last(), QStringLiteral("Apple"));
+        QCOMPARE(v->searchtext->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), v->searchtext);
+
+        // A meaning only the second book gives; Enter takes the best match.
+        commit(QStringLiteral("申请"));
+        QCOMPARE(lines(v, QStringLiteral("wordlist")), QStringList{QStringLiteral("apply  v. 申请")});
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(shown(*v).first(), QStringLiteral("apply"));
+        QCOMPARE(v->noticetext->text(), QStringLiteral("按中文 申请 查到 apply"));
+
+        // No meaning holds it: no list, and Enter says so.
+        commit(QStringLiteral("葡萄"));
+        QVERIFY(!v->wordlist->isVisible());
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(shown(*v),
+                 (QStringList{QString(), QString(), QStringLiteral("对不起,本字典中没有找到这个单词!"), QString()}));
+        QCOMPARE(v->noticetext->text(), QString());
     }
 };
 

@@ -12,243 +12,16 @@
 #include "platform/realservices.h"
 #include "platform/speech.h"
 #include "platform/synth.h"
+#include "tools/soundbench/soundrecording.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
-
-namespace {
-
-constexpr int Rate = 44100; // of the recording, the null sink's own rate
-constexpr int FrameMs = 10;
-constexpr int LoudPeak = 300;     // a frame whose peak passes this is sound
-constexpr int SplitQuietMs = 250; // quiet this long ends a sound (notes and syllables pause less)
-
-struct Segment
-{
-    qint64 startMs = 0;
-    qint64 endMs = 0;
-    int peak = 0;
-    qint64 lengthMs() const { return endMs - startMs; }
-};
-
-// The sounds in 16-bit mono samples, found by their energy in 10 ms frames.
-QVector<Segment> segmentsOf(const qint16 *s, qsizetype n, int rate)
-{
-    QVector<Segment> out;
-    const qsizetype frame = rate * FrameMs / 1000;
-    qint64 quietMs = 0;
-    bool open = false;
-    for (qsizetype at = 0; at < n; at += frame) {
-        int peak = 0;
-        for (qsizetype i = at; i < qMin(n, at + frame); ++i)
-            peak = qMax(peak, qAbs(int(s[i])));
-        const qint64 ms = at * 1000 / rate;
-        if (peak > LoudPeak) {
-            if (!open || quietMs >= SplitQuietMs)
-                out.append(Segment{ms, ms, 0});
-            open = true;
-            quietMs = 0;
-            out.last().endMs = ms + FrameMs;
-            out.last().peak = qMax(out.last().peak, peak);
-        } else {
-            quietMs += FrameMs;
-        }
-    }
-    return out;
-}
-
-QVector<Segment> segmentsOf(const QByteArray &pcm, int rate)
-{
-    return segmentsOf(reinterpret_cast<const qint16 *>(pcm.constData()), pcm.size() / 2, rate);
-}
-
-// The one sound of a WAV file or of a spoken text, as sent.
-Segment soundOf(const QVector<Segment> &segments)
-{
-    Segment all;
-    if (segments.isEmpty())
-        return all;
-    all.startMs = segments.first().startMs;
-    all.endMs = segments.last().endMs;
-    for (const Segment &s : segments)
-        all.peak = qMax(all.peak, s.peak);
-    return all;
-}
-
-Segment soundOfWav(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    if (b.size() < 44)
-        return {};
-    return soundOf(segmentsOf(b.mid(44), int(qFromLittleEndian<quint32>(b.constData() + 24))));
-}
-
-Segment soundOfSpeech(const QString &voice, const QString &text)
-{
-    std::unique_ptr<Synthesizer> synth = openSynthesizer(voice);
-    if (!synth)
-        return {};
-    const SpeechPcm pcm = synth->synthesize(text);
-    return soundOf(segmentsOf(pcm.samples, pcm.sampleRate));
-}
-
-// A PulseAudio daemon of this test's own: a null sink "qbnull", reached
-// through a socket in a temporary folder, so it touches no other server.
-class PrivateSoundServer
-{
-public:
-    ~PrivateSoundServer()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(5000))
-                m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-
-    QString address() const { return QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("native")); }
-
-    // Starts the daemon and waits until it answers; false with *why set when
-    // there is none to be had.
-    bool start(QString *why)
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        const QString pactl = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-        if (daemon.isEmpty() || pactl.isEmpty()) {
-            *why = QStringLiteral("pulseaudio or pactl is not installed");
-            return false;
-        }
-        QFile script(m_dir.filePath(QStringLiteral("server.pa")));
-        if (!m_dir.isValid() || !script.open(QIODevice::WriteOnly)) {
-            *why = QStringLiteral("no temporary folder");
-            return false;
-        }
-        script.write(QStringLiteral("load-module module-null-sink sink_name=qbnull norewinds=1\n"
-                                    "load-module module-native-protocol-unix socket=%1 auth-anonymous=1\n"
-                                    "set-default-sink qbnull\n")
-                         .arg(m_dir.filePath(QStringLiteral("native")))
-                         .toUtf8());
-        script.close();
-        // Its own runtime and home folders; as root it only warns.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"XDG_RUNTIME_DIR", "HOME", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH"})
-            env.insert(QString::fromLatin1(name), m_dir.path());
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        m_daemon.setProcessEnvironment(env);
-        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        m_daemon.start(daemon,
-                       {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--system=false"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no"),
-                        QStringLiteral("--high-priority=no"), QStringLiteral("--log-target=stderr")});
-        if (!m_daemon.waitForStarted(10000)) {
-            *why = QStringLiteral("pulseaudio did not start: ") + m_daemon.errorString();
-            return false;
-        }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QProcess probe;
-            probe.start(pactl, {QStringLiteral("-s"), address(), QStringLiteral("info")});
-            if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-                return true;
-            if (m_daemon.state() == QProcess::NotRunning || m_daemon.waitForFinished(100))
-                break;
-        }
-        *why = QStringLiteral("pulseaudio did not answer: ") + QString::fromLocal8Bit(m_daemon.readAll()).trimmed();
-        return false;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-};
-
-// Records the null sink's monitor: 16-bit mono samples at Rate.
-class Recorder
-{
-public:
-    ~Recorder()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool start(const QString &server, QString *why)
-    {
-        const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
-        if (parec.isEmpty()) {
-            *why = QStringLiteral("parec is not installed");
-            return false;
-        }
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                         [this] { m_pcm += m_process.readAllStandardOutput(); });
-        m_process.start(parec, {QStringLiteral("-s"), server, QStringLiteral("-d"), QStringLiteral("qbnull.monitor"),
-                                QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                                QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--channels=1"),
-                                QStringLiteral("--latency-msec=20")});
-        if (!m_process.waitForStarted(10000)) {
-            *why = QStringLiteral("parec did not start");
-            return false;
-        }
-        return true;
-    }
-
-    qint64 ms() const { return m_pcm.size() / 2 * 1000 / Rate; }
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-    // The sounds recorded since fromMs.
-    QVector<Segment> segmentsSince(qint64 fromMs) const
-    {
-        const qsizetype from = qMin<qsizetype>(m_pcm.size(), fromMs * Rate / 1000 * 2);
-        QVector<Segment> s = segmentsOf(m_pcm.mid(from), Rate);
-        for (Segment &x : s) {
-            x.startMs += fromMs;
-            x.endMs += fromMs;
-        }
-        return s;
-    }
-
-    // Some sound since fromMs, and quiet after it for quietMs.
-    bool soundEndedSince(qint64 fromMs, qint64 quietMs) const
-    {
-        const QVector<Segment> s = segmentsSince(fromMs);
-        return !s.isEmpty() && ms() - s.last().endMs >= quietMs;
-    }
-
-    int peakBetween(qint64 fromMs, qint64 toMs) const
-    {
-        int peak = 0;
-        const auto *s = reinterpret_cast<const qint16 *>(m_pcm.constData());
-        const qsizetype n = m_pcm.size() / 2;
-        for (qsizetype i = qMax<qsizetype>(0, fromMs * Rate / 1000); i < qMin<qsizetype>(n, toMs * Rate / 1000); ++i)
-            peak = qMax(peak, qAbs(int(s[i])));
-        return peak;
-    }
-
-private:
-    QProcess m_process;
-    QByteArray m_pcm;
-};
-
-QString describe(const QVector<Segment> &segments)
-{
-    QStringList parts;
-    for (const Segment &s : segments)
-        parts << QStringLiteral("%1..%2 ms peak %3").arg(s.startMs).arg(s.endMs).arg(s.peak);
-    return parts.isEmpty() ? QStringLiteral("silence") : parts.join(QStringLiteral(", "));
-}
-
-} // namespace
 
 class tst_soundserver : public QObject
 {
@@ -417,6 +190,80 @@ private slots:
         QVERIFY2(
             endPeak >= soft.peak * 6 / 10 && endPeak <= soft.peak * 14 / 10,
             qPrintable(QStringLiteral("snone.lib was not heard last (end peak %1): ").arg(endPeak) + describe(heard)));
+    }
+
+    // A word asked for while a sound effect is still heard (重读 right after
+    // a wrong answer's sound) waits for the sound's end: the two are heard
+    // one after the other, not on top of each other.
+    void wordWaitsForTheSound()
+    {
+        services().speech = m_british.get();
+        // s02.lib: a wrong typed answer.
+        const Segment sound = soundOfWav(QDir(QStringLiteral(QB_STAGE_DIR)).filePath(QStringLiteral("s02.lib")));
+        const Segment word = soundOfSpeech(voiceName(VoiceChoice::British), QStringLiteral("tomato"));
+        const qint64 from = quietNow();
+        PlaySoundFile(QStringLiteral("s02.lib"), 1);
+        speak(QStringLiteral("tomato"));
+        const QVector<Segment> heard = heardSince(from);
+        QVERIFY2(!heard.isEmpty(), "nothing heard");
+        const qint64 span = heard.last().endMs - heard.first().startMs;
+        const QString detail = QStringLiteral("sound %1 ms, word %2 ms, heard %3")
+                                   .arg(sound.lengthMs())
+                                   .arg(word.lengthMs())
+                                   .arg(describe(heard));
+        QVERIFY2(span >= sound.lengthMs() + word.lengthMs() - 40, qPrintable(QStringLiteral("overlap: ") + detail));
+        // The word is whole at the end: as loud as sent.
+        const int endPeak = m_recorder->peakBetween(heard.last().endMs - word.lengthMs(), heard.last().endMs);
+        QVERIFY2(endPeak >= word.peak * 6 / 10 && endPeak <= word.peak * 14 / 10,
+                 qPrintable(QStringLiteral("the word was not heard whole (peak %1): ").arg(endPeak) + detail));
+    }
+
+    // The sound server goes away while the program runs, and comes back
+    // after a while (as after a restart, or a server started after the
+    // program): sounds meanwhile are silent and hold no one longer than
+    // their length, and then sound comes back by itself, sound effects and
+    // words alike. Last, as it restarts the server.
+    void soundComesBackWithTheServer()
+    {
+        services().speech = m_british.get();
+        m_recorder.reset();
+        m_server->stop();
+        // Longer than a client library's own retry after a lost connection.
+        QElapsedTimer down;
+        down.start();
+        int played = 0;
+        while (down.elapsed() < 4000) {
+            QElapsedTimer one;
+            one.start();
+            PlaySoundFile(QStringLiteral("snone.lib"), 0);
+            QVERIFY2(one.elapsed() < 1500, qPrintable(QStringLiteral("held %1 ms").arg(one.elapsed())));
+            if (played++ % 5 == 0)
+                speak(QStringLiteral("tomato"));
+        }
+        QString why;
+        QVERIFY2(m_server->start(&why), qPrintable(why));
+        m_recorder = std::make_unique<Recorder>();
+        QVERIFY2(m_recorder->start(m_server->address(), &why), qPrintable(why));
+        QVERIFY(QTest::qWaitFor([&] { return m_recorder->ms() >= 500; }, 20000));
+
+        // The output is tried again at most once a second: within a few
+        // sounds a second apart it is heard again.
+        const QString file = QStringLiteral("s01.lib");
+        const Segment sent = soundOfWav(QDir(QStringLiteral(QB_STAGE_DIR)).filePath(file));
+        qint64 from = quietNow();
+        bool heard = false;
+        for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+            PlaySoundFile(file, 1);
+            heard = QTest::qWaitFor([&] { return !m_recorder->segmentsSince(from).isEmpty(); }, 1200);
+        }
+        QVERIFY2(heard, "no sound after the server came back");
+        from = quietNow();
+        PlaySoundFile(file, 0);
+        compare(heardSince(from), sent, file + QStringLiteral(" after the server came back"));
+        const Segment word = soundOfSpeech(voiceName(VoiceChoice::British), QStringLiteral("tomato"));
+        from = quietNow();
+        speak(QStringLiteral("tomato"));
+        compare(heardSince(from), word, QStringLiteral("\"tomato\" after the server came back"));
     }
 };
 
