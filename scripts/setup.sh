@@ -18,7 +18,7 @@ packages=(
     libespeak-ng-dev flite1-dev
     pulseaudio pulseaudio-utils
     clang libclang-rt-dev clang-format
-    ccache
+    ccache tzdata
 )
 missing=()
 for p in "${packages[@]}"; do
