@@ -123,13 +123,14 @@ DailyReview todaysReview(const QList<ReviewState> &states, const QDateTime &now,
 
     struct Candidate
     {
-        int overdue; // study days
         // Days since the last answer over stability: retrievability falls as it
         // grows, whatever the weights, so no power need be taken.
         double age;
+        int overdue; // study days
         int index;
     };
     std::vector<Candidate> due;
+    due.reserve(states.size());
     QList<int> againToday;
     qint64 nextDue = std::numeric_limits<qint64>::max();
     DailyReview result;
@@ -151,7 +152,7 @@ DailyReview todaysReview(const QList<ReviewState> &states, const QDateTime &now,
         } else if (dueMs < tomorrowStart) {
             const double age =
                 double(std::max<qint64>(nowMs - last, 0)) / MSecsPerDay / std::max(s.stability, fsrs::MinStability);
-            due.push_back({days.daysBefore(dueMs), age, i});
+            due.push_back({age, days.daysBefore(dueMs), i});
         } else {
             nextDue = std::min(nextDue, dueMs);
         }
