@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/fsrs.h"
+#include "fsrs.h"
 
 #include <QDate>
 #include <QDateTime>
