@@ -18,7 +18,7 @@ packages=(
     libespeak-ng-dev flite1-dev libpulse-dev
     pulseaudio pulseaudio-utils
     clang libclang-rt-dev clang-format
-    ccache
+    ccache tzdata
     libsqlite3-dev sqlite3
 )
 missing=()
