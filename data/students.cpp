@@ -166,23 +166,23 @@ bool removeStudent(const QString &folder, const StudentFileHeader &header, const
 bool AddStudent(FileError *error)
 {
     SessionState &s = session();
-    return appendStudent(s.ProgramFolder, &s.CurrentStudent, &s.StudentFileInfo, error);
+    return appendStudent(s.Folders.user, &s.CurrentStudent, &s.StudentFileInfo, error);
 }
 
 bool SaveStudent(FileError *error)
 {
     SessionState &s = session();
-    return updateStudent(s.ProgramFolder, s.CurrentStudent, &s.StudentFileInfo, error);
+    return updateStudent(s.Folders.user, s.CurrentStudent, &s.StudentFileInfo, error);
 }
 
 bool ReadStudents(QVector<StudentRecord> *list, FileError *error)
 {
     SessionState &s = session();
-    return readStudentFile(s.ProgramFolder, &s.StudentFileInfo, list, error);
+    return readStudentFile(s.Folders.user, &s.StudentFileInfo, list, error);
 }
 
 bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error)
 {
     SessionState &s = session();
-    return removeStudent(s.ProgramFolder, s.StudentFileInfo, list, position, &s.StudentFileInfo, error);
+    return removeStudent(s.Folders.user, s.StudentFileInfo, list, position, &s.StudentFileInfo, error);
 }

@@ -148,7 +148,7 @@ void conDict::InitData()
     hideCompletions();
 
     FileError error;
-    const bool read = m_index.read(session().path(DictionaryFileName), &error);
+    const bool read = m_index.read(session().Folders.userFile(DictionaryFileName), &error);
     m_row->create();
 
     chinesetext->clear();
@@ -191,7 +191,7 @@ void conDict::LookupWord()
 void conDict::lookUp(qint32 entry)
 {
     const SessionState &s = session();
-    showAnswer(dictionaryAnswer(m_index, entry, s.ProgramFolder, s.Books, s.CatalogInfo.ScrambleVariant));
+    showAnswer(dictionaryAnswer(m_index, entry, s.Folders.shipped, s.Books, s.CatalogInfo.ScrambleVariant));
     searchtext->clear();
     searchtext->setFocus();
 }

@@ -95,7 +95,7 @@ TestEnvironment::TestEnvironment()
 {
     m_saved = services();
     session() = SessionState();
-    session().ProgramFolder = m_dir.path();
+    session().Folders = DataFolders::portable(m_dir.path());
     services().messages = &messages;
     services().sound = &sound;
     services().speech = &speech;
