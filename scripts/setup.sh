@@ -19,6 +19,7 @@ packages=(
     pulseaudio pulseaudio-utils
     clang libclang-rt-dev clang-format
     ccache
+    dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do
