@@ -616,7 +616,7 @@ void frmMain::menuToolDict_Click()
         return;
     // The dictionary is made first when it is missing or was made for
     // another catalogue; the view opens whatever came of that.
-    if (dictionaryOutdated(session().path(DictionaryFileName), session().CatalogInfo.Version)) {
+    if (dictionaryOutdated(session().Folders.userFile(DictionaryFileName), session().CatalogInfo.Version)) {
         frmGenDict dialog(this);
         uikit::showModal(&dialog);
     }

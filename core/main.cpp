@@ -1,4 +1,5 @@
 #include "core/frmMain.h"
+#include "data/folders.h"
 #include "data/library.h"
 #include "data/session.h"
 #include "platform/appearance.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -16,8 +18,11 @@ int main(int argc, char *argv[])
     // this also spares the start a round trip to the session bus.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillbay"));
+    // The name of the user's data folder (~/.local/share/quillbay) and of the
+    // desktop entry the window belongs to.
+    QApplication::setApplicationName(QStringLiteral("quillbay"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLBAY_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("cn.quillbay.quillbay"));
 
     RegisterFontSubstitutions(); // the designed faces resolve to installed ones
     // The menus and message boxes in the face of the windows' controls (宋体,
@@ -34,7 +39,8 @@ int main(int argc, char *argv[])
     SynthSpeaker speech(voiceName(chooseVoice(QCoreApplication::arguments(), qEnvironmentVariable("QUILLBAY_VOICE"))));
     services().speech = &speech;
 
-    session().ProgramFolder = QCoreApplication::applicationDirPath();
+    session().Folders = locateDataFolders(QCoreApplication::applicationDirPath(),
+                                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     InitSession();
     FileError catalogError;
     LoadCatalog(&catalogError); // without a catalogue the program goes on with no books

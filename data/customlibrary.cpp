@@ -194,11 +194,11 @@ CustomLibraryChange deleteFromCustomLibraryFile(const QString &folder, const Wor
 CustomLibraryChange AddToCustomLibrary(const WordRecord &word, FileError *error)
 {
     const SessionState &s = session();
-    return addToCustomLibraryFile(s.ProgramFolder, word, s.CatalogInfo.ScrambleVariant, error);
+    return addToCustomLibraryFile(s.Folders.user, word, s.CatalogInfo.ScrambleVariant, error);
 }
 
 CustomLibraryChange DeleteFromCustomLibrary(const WordRecord &word, FileError *error)
 {
     const SessionState &s = session();
-    return deleteFromCustomLibraryFile(s.ProgramFolder, word, s.CatalogInfo.ScrambleVariant, error);
+    return deleteFromCustomLibraryFile(s.Folders.user, word, s.CatalogInfo.ScrambleVariant, error);
 }

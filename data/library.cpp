@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <utility>
@@ -85,12 +86,29 @@ QByteArray catalogBytes(const CatalogHeader &header, const QVector<BookEntry> &b
     return out;
 }
 
-bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEntry> *books, FileError *error)
+bool startCustomLibrary(const DataFolders &folders, FileError *error)
 {
-    const QDir dir(folder);
+    const QString custom = folders.userFile(CustomLibraryFileName);
+    const QString starting = folders.shippedFile(CustomLibraryFileName);
+    if (!folders.separate() || QFileInfo::exists(custom) || !QFileInfo(starting).isFile())
+        return createEmptyFile(custom, error);
+    QByteArray bytes;
+    if (!readWholeFile(starting, &bytes, error))
+        return false;
+    DurableFile out(custom);
+    if (!out.open() || !out.write(bytes) || !out.commit()) {
+        if (error)
+            *error = out.error();
+        return false;
+    }
+    return true;
+}
+
+bool readCatalogue(const DataFolders &folders, CatalogHeader *header, QVector<BookEntry> *books, FileError *error)
+{
     CatalogHeader read;
     QVector<BookEntry> listed;
-    if (!readCatalogFile(dir.filePath(CatalogFileName), &read, &listed, error))
+    if (!readCatalogFile(folders.shippedFile(CatalogFileName), &read, &listed, error))
         return false;
     // One place is kept for the custom library within the 16-bit count;
     // BookCount counts the books listed.
@@ -101,11 +119,12 @@ bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEnt
     books->append(BookEntry());
     header->BookCount = qint16(books->size());
 
-    // A missing custom library is created empty; one that cannot be created
-    // or read is an empty library for now, and the reason is passed on.
-    const QString custom = dir.filePath(CustomLibraryFileName);
+    // A missing custom library is created (empty, or as the starting copy);
+    // one that cannot be created or read is an empty library for now, and the
+    // reason is passed on.
+    const QString custom = folders.userFile(CustomLibraryFileName);
     LibraryHeader library;
-    bool customOk = createEmptyFile(custom, error);
+    bool customOk = startCustomLibrary(folders, error);
     if (customOk) {
         QFile lib;
         customOk = openForReading(lib, custom, error);
@@ -124,7 +143,7 @@ bool LoadCatalog(FileError *error)
     SessionState &s = session();
     CatalogHeader header;
     QVector<BookEntry> books;
-    const bool ok = readCatalogue(s.ProgramFolder, &header, &books, error);
+    const bool ok = readCatalogue(s.Folders, &header, &books, error);
     if (books.isEmpty()) // the catalogue could not be read: Books stays as it was
         return false;
     s.CatalogInfo = header;
@@ -170,7 +189,7 @@ BookInfo bookInfo(const QString &folder, const QVector<BookEntry> &books, const 
 BookInfo bookInfo(const Text20 &fileName)
 {
     const SessionState &s = session();
-    return bookInfo(s.ProgramFolder, s.Books.mid(0, bookCount()), fileName);
+    return bookInfo(s.Folders.libraryFolder(fileName.text()), s.Books.mid(0, bookCount()), fileName);
 }
 
 bool readLibraryHeader(const QString &path, LibraryHeader *header, qint64 *heldRecords, FileError *error)

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "fileio.h"
+#include "folders.h"
 #include "records.h"
 
 #include <QString>
 #include <QVector>
 
-// File names in the program folder.
+// File names in the program folder (data/folders.h says which folder).
 inline const QString CatalogFileName = QStringLiteral("e00.lib");
 inline const QString CustomLibraryFileName = QStringLiteral("e99.lib");
 
@@ -16,13 +17,20 @@ constexpr int MaxBooks = 32767;
 // True for the plain name of a file in the program folder (no folder part).
 bool isPlainFileName(const QString &fileName);
 
-// Reads the catalogue of folder and the custom library's header: the books the
-// catalogue declares as far as the file holds them, then the custom library
-// (created empty when there is none), with BookCount counting them all.
+// Makes the user's custom library when there is none: a copy of the shipped
+// one (the starting copy) when the user's files are kept apart from the
+// shipped ones and a starting copy is shipped, else an empty file. An existing
+// library is never touched.
+bool startCustomLibrary(const DataFolders &folders, FileError *error = nullptr);
+
+// Reads the shipped catalogue and the user's custom library's header: the
+// books the catalogue declares as far as the file holds them, then the custom
+// library (started when there is none), with BookCount counting them all.
 // Returns false, with the reason in *error, when the catalogue cannot be read
 // (books is then empty) or e99.lib cannot be created or read (books then ends
 // with an empty custom library entry).
-bool readCatalogue(const QString &folder, CatalogHeader *header, QVector<BookEntry> *books, FileError *error = nullptr);
+bool readCatalogue(const DataFolders &folders, CatalogHeader *header, QVector<BookEntry> *books,
+                   FileError *error = nullptr);
 // The same into the session's CatalogInfo and Books; when the catalogue cannot
 // be read they stay as they were.
 bool LoadCatalog(FileError *error = nullptr);

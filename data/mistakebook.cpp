@@ -14,12 +14,14 @@ struct BookWords
     QHash<QString, WordRecord> words; // trimmed English → plain word (the first of a repeat)
 };
 
-BookWords readBook(const QString &folder, const QVector<BookEntry> &books, const QString &fileName, qint32 variant)
+BookWords readBook(const DataFolders &folders, const QVector<BookEntry> &books, const QString &fileName,
+                   qint32 variant)
 {
     BookWords book;
     // The name comes from the database: only a plain file of the folder is read.
     if (!isPlainFileName(fileName) || fileName.size() > Text20::Width)
         return book;
+    const QString folder = folders.libraryFolder(fileName);
     const BookInfo info = bookInfo(folder, books, Text20(fileName));
     LibraryFile file;
     if (info.source == BookInfo::Source::None || !readLibraryFile(QDir(folder).filePath(fileName), &file))
@@ -37,7 +39,7 @@ BookWords readBook(const QString &folder, const QVector<BookEntry> &books, const
 
 } // namespace
 
-bool loadMistakeBook(LearningRecord &record, const QString &student, const QString &folder,
+bool loadMistakeBook(LearningRecord &record, const QString &student, const DataFolders &folders,
                      const QVector<BookEntry> &books, qint32 scrambleVariant, QVector<MistakeEntry> *entries,
                      RecordError *error)
 {
@@ -50,7 +52,7 @@ bool loadMistakeBook(LearningRecord &record, const QString &student, const QStri
     for (const MistakeWord &m : std::as_const(rows)) {
         auto it = read.find(m.book);
         if (it == read.end())
-            it = read.insert(m.book, readBook(folder, books, m.book, scrambleVariant));
+            it = read.insert(m.book, readBook(folders, books, m.book, scrambleVariant));
         MistakeEntry e;
         e.mistake = m;
         e.bookGone = it->gone;

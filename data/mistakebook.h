@@ -1,5 +1,6 @@
 #pragma once
 
+#include "folders.h"
 #include "learningrecord.h"
 #include "records.h"
 
@@ -20,6 +21,6 @@ struct MistakeEntry
 // (through the catalogue books, or the file's own header for a book the
 // catalogue does not list, such as the custom library). A book that cannot be
 // read counts as gone; the row stays.
-bool loadMistakeBook(LearningRecord &record, const QString &student, const QString &folder,
+bool loadMistakeBook(LearningRecord &record, const QString &student, const DataFolders &folders,
                      const QVector<BookEntry> &books, qint32 scrambleVariant, QVector<MistakeEntry> *entries,
                      RecordError *error = nullptr);

@@ -2,13 +2,6 @@
 
 #include "random.h"
 
-#include <QDir>
-
-QString SessionState::path(const QString &fileName) const
-{
-    return QDir(ProgramFolder).filePath(fileName);
-}
-
 SessionState &session()
 {
     static SessionState state;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "folders.h"
 #include "records.h"
 
 #include <QHash>
@@ -44,12 +45,10 @@ struct SessionState
     QStringList ProverbsEnglish;
     QStringList ProverbsChinese;
 
-    // The folder that holds the program and every data file.
-    QString ProgramFolder;
+    // Where the shipped files and the user's files are (data/folders.h).
+    DataFolders Folders;
 
     bool studentLoaded() const { return !CurrentStudent.Name.isBlank(); }
-    // Path of a data file in the program folder.
-    QString path(const QString &fileName) const;
 };
 
 // The one instance, alive from start to exit.

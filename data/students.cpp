@@ -165,7 +165,7 @@ bool removeStudent(const QString &folder, const StudentFileHeader &header, const
 
 QString StudentFileFolder()
 {
-    return session().ProgramFolder;
+    return session().Folders.user;
 }
 
 bool AddStudent(FileError *error)

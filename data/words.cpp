@@ -143,7 +143,8 @@ bool LoadSectionWords(FileError *error)
 {
     SessionState &s = session();
     LoadedWords loaded;
-    const bool ok = readSectionWords(s.ProgramFolder, s.CurrentStudent.BookFile.rtrimmed(), s.CurrentStudent.Section,
+    const bool ok = readSectionWords(s.Folders.libraryFolder(s.CurrentStudent.BookFile.text()),
+                                     s.CurrentStudent.BookFile.rtrimmed(), s.CurrentStudent.Section,
                                      s.CatalogInfo.ScrambleVariant, &loaded, error);
     take(s, std::move(loaded), s.CurrentStudent.BookFile.rtrimmed());
     return ok;
@@ -153,7 +154,8 @@ bool LoadTestWords(FileError *error)
 {
     SessionState &s = session();
     LoadedWords loaded;
-    const bool ok = drawTestWords(s.ProgramFolder, &s.CurrentTestRange, s.CatalogInfo.ScrambleVariant, &loaded, error);
+    const bool ok = drawTestWords(s.Folders.libraryFolder(s.CurrentTestRange.BookFile.text()), &s.CurrentTestRange,
+                                  s.CatalogInfo.ScrambleVariant, &loaded, error);
     s.PickedIndexes = loaded.picked;
     take(s, std::move(loaded), s.CurrentTestRange.BookFile.rtrimmed());
     return ok;

@@ -87,7 +87,7 @@ void ApplySkin(QWidget *window)
     initAppearanceResources(); // the skin's pictures
     if (!window)
         return;
-    QFile file(session().path(QStringLiteral("qbsk.lib")));
+    QFile file(session().Folders.shippedFile(QStringLiteral("qbsk.lib")));
     if (!file.open(QIODevice::ReadOnly))
         return; // no skin: the default look
     window->setStyleSheet(QString::fromUtf8(file.readAll()));

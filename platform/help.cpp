@@ -31,7 +31,7 @@ void setDesktopOpener(DesktopOpener o)
 
 QString HelpFilePath()
 {
-    return session().path(QStringLiteral("quillbay.chm"));
+    return session().Folders.shippedFile(QStringLiteral("quillbay.chm"));
 }
 
 void OpenHelp()

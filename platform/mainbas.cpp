@@ -89,7 +89,7 @@ bool LoadWords(bool (*load)(FileError *))
 void PlaySoundFile(const QString &name, int flags)
 {
     if (services().sound)
-        services().sound->play(session().path(name), flags);
+        services().sound->play(session().Folders.shippedFile(name), flags);
 }
 
 void WaitSeconds(int n)

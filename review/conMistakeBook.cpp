@@ -181,7 +181,7 @@ void conMistakeBook::InitData()
     QVector<MistakeEntry> entries;
     if (LearningRecord *record = OpenLearningRecord()) {
         RecordError error;
-        if (!loadMistakeBook(*record, s.CurrentStudent.Name.rtrimmed(), s.ProgramFolder, s.Books,
+        if (!loadMistakeBook(*record, s.CurrentStudent.Name.rtrimmed(), s.Folders, s.Books,
                              s.CatalogInfo.ScrambleVariant, &entries, &error))
             ShowWarning(QStringLiteral("错词本无法读取：%1。").arg(error.causeText()));
     }

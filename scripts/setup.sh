@@ -20,6 +20,7 @@ packages=(
     clang libclang-rt-dev clang-format
     ccache tzdata
     libsqlite3-dev sqlite3
+    dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

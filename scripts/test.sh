@@ -2,7 +2,8 @@
 # Checks that every source file keeps to .clang-format and that includes point
 # one way (scripts/check-includes.sh), then sets up, builds
 # and runs the whole test suite on the offscreen platform:
-# once as built normally (in the build folder, default build), once built
+# once as built normally (in the build folder, default build), then checks the
+# Debian package made from that build (scripts/test-package.sh), once built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (in <build folder>-checked),
 # where any report fails the test. The fuzz targets replay their corpora in
 # both. Exits non-zero on any failure.
@@ -26,6 +27,8 @@ echo "== Formatting and include directions"
 scripts/format.sh --check
 scripts/check-includes.sh
 run_suite "$build_dir"
+echo "== The Debian package: built, checked, unpacked and run by an unprivileged user, installed and upgraded"
+scripts/test-package.sh "$build_dir"
 
 echo "== The same suite with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/setup.sh "$build_dir-checked" checked

@@ -157,7 +157,7 @@ void conDict::InitData()
     m_meanings = MeaningIndex(); // the books may have changed since
 
     FileError error;
-    const bool read = m_index.read(session().path(DictionaryFileName), &error);
+    const bool read = m_index.read(session().Folders.userFile(DictionaryFileName), &error);
     m_row->create();
 
     chinesetext->clear();
@@ -214,7 +214,7 @@ void conDict::LookupWord()
 void conDict::lookUp(qint32 entry, const QString &notice)
 {
     const SessionState &s = session();
-    showAnswer(dictionaryAnswer(m_index, entry, s.ProgramFolder, s.Books, s.CatalogInfo.ScrambleVariant));
+    showAnswer(dictionaryAnswer(m_index, entry, s.Folders.shipped, s.Books, s.CatalogInfo.ScrambleVariant));
     noticetext->setText(notice);
     searchtext->clear();
     searchtext->setFocus();
@@ -224,7 +224,7 @@ QVector<MeaningMatch> conDict::meaningMatches(const QString &text, int max)
 {
     if (!m_meanings.isLoaded()) {
         const SessionState &s = session();
-        m_meanings.read(s.ProgramFolder, s.Books.first(qBound(0, s.CatalogInfo.BookCount - 1, int(s.Books.size()))),
+        m_meanings.read(s.Folders.shipped, s.Books.first(qBound(0, s.CatalogInfo.BookCount - 1, int(s.Books.size()))),
                         s.CatalogInfo.ScrambleVariant);
     }
     return m_meanings.search(text, max);

@@ -98,10 +98,10 @@ void frmGenDict::Command1_Click()
     // The catalogue's books: every entry of Books but the custom library, last.
     const qsizetype books = qBound(qsizetype(0), qsizetype(s.CatalogInfo.BookCount) - 1, s.Books.size());
     const auto progress = [this](DictionaryStage stage, int percent) { showProgress(stage, percent); };
-    const DictionaryBuild built = buildDictionary(s.ProgramFolder, s.CatalogInfo.Version, s.Books.first(books),
+    const DictionaryBuild built = buildDictionary(s.Folders.shipped, s.CatalogInfo.Version, s.Books.first(books),
                                                   s.CatalogInfo.ScrambleVariant, progress);
     FileError error;
-    if (!writeDictionary(s.path(DictionaryFileName), built.bytes, progress, &error)) {
+    if (!writeDictionary(s.Folders.userFile(DictionaryFileName), built.bytes, progress, &error)) {
         guagetext->setText(QString());
         DrawProgress(0);
         ShowError(FileErrorText(error, QStringLiteral("字典文件"), QStringLiteral("字典没有生成")));

@@ -131,7 +131,7 @@ void tst_audiostart::windowShowsWhileTheServerHangs()
 {
     TestEnvironment env;
     services().sound = m_player.get(); // the real player: the window's load plays the start sound
-    session().ProgramFolder = QStringLiteral(QB_STAGE_DIR);
+    session().Folders = DataFolders::portable(QStringLiteral(QB_STAGE_DIR));
     QVERIFY(LoadCatalog());
     frmMain window;
     window.show();

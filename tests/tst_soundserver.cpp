@@ -91,7 +91,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_recorder->ms() >= 1000; }, 20000));
         QVERIFY2(m_recorder->segmentsSince(0).isEmpty(), "the null sink is silent before any sound");
 
-        session().ProgramFolder = QStringLiteral(QB_STAGE_DIR);
+        session().Folders = DataFolders::portable(QStringLiteral(QB_STAGE_DIR));
         m_sound = std::make_unique<QtSoundPlayer>();
         services().sound = m_sound.get();
         m_british = std::make_unique<SynthSpeaker>(voiceName(VoiceChoice::British));

@@ -76,7 +76,7 @@ private slots:
         const Services before = services();
         {
             TestEnvironment env;
-            session().ProgramFolder = QStringLiteral("elsewhere");
+            session().Folders = DataFolders::portable(QStringLiteral("elsewhere"));
             session().CurrentStudent.Name = QStringLiteral("留下的学员");
             setRandomSource([] { return 0.5; });
             QVERIFY(OpenDesktopUrl(QUrl(QStringLiteral("https://example.org/"))));
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(services().sound, before.sound);
         QCOMPARE(services().speech, before.speech);
         QCOMPARE(services().clock, before.clock);
-        QVERIFY(session().ProgramFolder.isEmpty());
+        QVERIFY(session().Folders.shipped.isEmpty() && session().Folders.user.isEmpty());
         QVERIFY(!session().studentLoaded());
         // The random source is the generator again: not every draw is 0.5.
         bool varied = false;

@@ -45,7 +45,7 @@ void FuzzFolder::put(const QString &name, const QByteArray &bytes) const
 void FuzzFolder::resetSession(qint32 scrambleVariant) const
 {
     session() = SessionState();
-    session().ProgramFolder = m_dir.path();
+    session().Folders = DataFolders::portable(m_dir.path());
     session().CatalogInfo.ScrambleVariant = scrambleVariant;
     seedRandom(1);
 }

@@ -13,7 +13,7 @@
 
 // The program folder of a fuzz target: in memory when the system has a
 // memory file system (/dev/shm), so that the writes and syncs of every run
-// cost little. The session's ProgramFolder points at it.
+// cost little. The session's folders point at it.
 class FuzzFolder
 {
 public:

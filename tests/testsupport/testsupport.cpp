@@ -97,7 +97,7 @@ TestEnvironment::TestEnvironment()
     m_saved = services();
     ResetLearningRecord(); // each test has a record of its own, in its own folder
     session() = SessionState();
-    session().ProgramFolder = m_dir.path();
+    session().Folders = DataFolders::portable(m_dir.path());
     services().messages = &messages;
     services().sound = &sound;
     services().speech = &speech;

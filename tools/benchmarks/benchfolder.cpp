@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: qb_benchfolder FOLDER\n");
         return 2;
     }
-    session().ProgramFolder = QString::fromLocal8Bit(argv[1]);
+    session().Folders = DataFolders::portable(QString::fromLocal8Bit(argv[1]));
     InitSession();
     FileError error;
     if (!LoadCatalog(&error) || session().Books.isEmpty()) {
@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     student.BookFile = session().Books.first().FileName;
     student.Section = 1;
     StudentFileHeader header;
-    if (!appendStudent(session().ProgramFolder, &student, &header, &error)) {
+    if (!appendStudent(session().Folders.user, &student, &header, &error)) {
         std::fprintf(stderr, "qb_benchfolder: cannot write the student file\n");
         return 1;
     }

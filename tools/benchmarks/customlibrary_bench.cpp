@@ -60,7 +60,7 @@ void makeLibrary(const QString &path, qint64 records)
 // the word appended, every record encoded again and written in one piece.
 bool addInMemory(const WordRecord &word)
 {
-    const QString path = session().path(CustomLibraryFileName);
+    const QString path = session().Folders.userFile(CustomLibraryFileName);
     LibraryFile lib;
     if (!readLibraryFile(path, &lib))
         return false;
@@ -100,9 +100,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const qint64 records = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     QTemporaryDir folder;
-    session().ProgramFolder = folder.path();
+    session().Folders = DataFolders::portable(folder.path());
     session().CatalogInfo.ScrambleVariant = Variant;
-    const QString path = session().path(CustomLibraryFileName);
+    const QString path = session().Folders.userFile(CustomLibraryFileName);
     makeLibrary(path, records);
     std::printf("custom library of %lld records, %lld bytes\n", records, qint64(QFileInfo(path).size()));
 

@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
         queries = {QStringLiteral("苹果"), QStringLiteral("学"),     QStringLiteral("的"), QStringLiteral("美丽"),
                    QStringLiteral("放弃"), QStringLiteral("计算机"), QStringLiteral("龘")};
     SessionState &s = session();
-    s.ProgramFolder = folder;
+    s.Folders = DataFolders::portable(folder);
     if (!LoadCatalog()) {
         std::fprintf(stderr, "%s: no catalogue\n", qPrintable(folder));
         return 1;

@@ -32,17 +32,17 @@ int main(int argc, char *argv[])
         if (name != QStringLiteral("u00.lib") && name != DictionaryFileName)
             QFile::copy(QDir(source).filePath(name), folder.filePath(name));
     SessionState &s = session();
-    s.ProgramFolder = folder.path();
+    s.Folders = DataFolders::portable(folder.path());
     if (!LoadCatalog()) {
         std::fprintf(stderr, "%s: no catalogue\n", qPrintable(source));
         return 1;
     }
     s.CurrentStudent.Name = QStringLiteral("林晓英");
     const DictionaryBuild built =
-        buildDictionary(s.ProgramFolder, s.CatalogInfo.Version, s.Books.first(s.CatalogInfo.BookCount - 1),
+        buildDictionary(s.Folders.shipped, s.CatalogInfo.Version, s.Books.first(s.CatalogInfo.BookCount - 1),
                         s.CatalogInfo.ScrambleVariant);
-    if (!writeDictionary(s.path(DictionaryFileName), built.bytes)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(s.path(DictionaryFileName)));
+    if (!writeDictionary(s.Folders.userFile(DictionaryFileName), built.bytes)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(s.Folders.userFile(DictionaryFileName)));
         return 1;
     }
 
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         app.processEvents();
         QElapsedTimer t;
         t.start();
-        if (dictionaryOutdated(s.path(DictionaryFileName), s.CatalogInfo.Version))
+        if (dictionaryOutdated(s.Folders.userFile(DictionaryFileName), s.CatalogInfo.Version))
             return 1;
         view.setVisible(true);
         view.setGeometry(0, 0, 545, 400);

@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
         if (name != QStringLiteral("u00.lib"))
             QFile::copy(QDir(source).filePath(name), folder.filePath(name));
     SessionState &s = session();
-    s.ProgramFolder = folder.path();
+    s.Folders = DataFolders::portable(folder.path());
     if (!LoadCatalog()) {
         std::fprintf(stderr, "%s: no catalogue\n", qPrintable(source));
         return 1;

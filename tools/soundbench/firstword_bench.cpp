@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     }
     waitFor([&] { return recorder.ms() >= 500; }, 20000);
 
-    session().ProgramFolder = folder;
+    session().Folders = DataFolders::portable(folder);
     QtSoundPlayer sound;
     SynthSpeaker speaker(voiceName(voice));
     services().sound = &sound;
