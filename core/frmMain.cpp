@@ -374,6 +374,13 @@ void frmMain::showMode(ModeControl *mode, const StartMethod &start)
     mode->setGeometry(0, 0, 545, 400);
     if (start)
         start();
+    // The mode takes the keys as it shows, wherever the focus was left: in
+    // the mode just hidden, in the menu bar after a menu chosen by keyboard,
+    // or nowhere yet. A mode that gave the focus to one of its controls
+    // keeps it there.
+    QWidget *focus = focusWidget();
+    if (!focus || !focus->isVisible() || (focus != mode && !mode->isAncestorOf(focus)))
+        mode->setFocus(Qt::OtherFocusReason);
     SaveLayout(client, &savedLayout);
 }
 
