@@ -315,11 +315,13 @@ void conEachOption::Command1_Click()
 {
     if (m_run.traits().range) {
         frmTestSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restart(LoadTestWords, [this] { start(m_run.kind()); });
     } else {
         frmClassSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restart(LoadSectionWords, [this] { startAgain(); });

@@ -63,6 +63,7 @@ public slots:
     void Command6_Click();
 
 protected:
+    int wordsNeeded() const override { return 4; }
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -341,11 +341,13 @@ void conEachType::Command1_Click()
     const TypeRunKind kind = m_run.kind();
     if (traitsOf(kind).range) {
         frmTestSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restart(LoadTestWords, [this, kind] { start(kind); });
     } else {
         frmClassSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restartSection();

@@ -55,6 +55,7 @@ public slots:
     void Command7_Click();
 
 protected:
+    int wordsNeeded() const override { return 1; }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

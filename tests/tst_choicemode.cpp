@@ -253,42 +253,85 @@ private slots:
         QCOMPARE(env.sound.played.size(), 1); // snone.lib only
     }
 
-    // 下节 inside the mode reaches a last section of fewer than four words:
-    // the run starts there and ends, its questions offering what there is.
-    void shortLastSectionReachedInsideTheMode_data()
+    // 下节 inside the mode onto a last section of fewer than four words is
+    // refused with the main window's text: the section stays, in memory and
+    // in the student file, and so does the run.
+    void shortLastSectionIsRefusedInsideTheMode_data()
     {
         QTest::addColumn<int>("bookWords");
-        QTest::addColumn<int>("left");
-        QTest::addRow("3 words left") << 28 << 3;
-        QTest::addRow("1 word left") << 26 << 1;
+        QTest::addRow("3 words left") << 28;
+        QTest::addRow("1 word left") << 26;
     }
-    void shortLastSectionReachedInsideTheMode()
+    void shortLastSectionIsRefusedInsideTheMode()
     {
         QFETCH(int, bookWords);
-        QFETCH(int, left);
         TestEnvironment env;
         prepare(env, bookWords, 1);
         frmMain w;
         run(w, "menuEachSelect");
         conEachOption *m = w.conEachOption1;
+        click(rightPicture(m));
+        const QVector<ChoiceQuestion> before = session().ChoiceQuestions;
         env.messages.answer(true);
         click(m->Command3);
-        QCOMPARE(env.messages.texts(), QStringList{"  是否要载入本书下一节新单词学习?  "});
-        QCOMPARE(session().CurrentStudent.Section, 2);
-        QCOMPARE(savedSection(), 2);
-        QCOMPARE(titles(m), (QStringList{"测试书", "第 2 节  ", QStringLiteral("共 2 节 %1 词").arg(bookWords)}));
-        QCOMPARE(session().ChoiceQuestions.size(), 2 * left);
-        for (int p = 1; p <= 2 * left; ++p) {
-            int offered = 0;
-            for (int k = 0; k < 4; ++k)
-                offered += m->selectimg[k]->isVisibleTo(m) && m->selecttext[k]->isVisibleTo(m);
-            QCOMPARE(offered, left);
-            if (p < 2 * left)
-                click(rightPicture(m));
-        }
-        env.messages.answer(false);
+        QCOMPARE(env.messages.texts(),
+                 (QStringList{"  是否要载入本书下一节新单词学习?  ", "  本节词汇不足四个词,不能进行此项练习!  "}));
+        QCOMPARE(session().CurrentStudent.Section, 1);
+        QCOMPARE(savedSection(), 1);
+        QCOMPARE(titles(m), (QStringList{"测试书", "第 1 节  ", QStringLiteral("共 2 节 %1 词").arg(bookWords)}));
+        QCOMPARE(m->run().position(), 2);
+        QCOMPARE(session().ChoiceQuestions.size(), 50);
+        QCOMPARE(session().ChoiceQuestions.first().Prompt, before.first().Prompt);
         click(rightPicture(m));
-        QCOMPARE(env.messages.texts().last(), QStringLiteral("  是否开始进行另一次测试?  "));
+        QCOMPARE(m->run().position(), 3);
+    }
+
+    // 课程 onto too few words is refused in the dialog, which stays open: a
+    // section run onto the empty custom library, a range run onto a range of
+    // three words. Cancelled, the run goes on as it was.
+    void courseOntoTooFewWordsIsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::addRow("逐词过关(选择)") << "menuEachSelect1"
+                                        << "frmClassSelect";
+        QTest::addRow("选择题") << "menuAllSelect"
+                                << "frmTestSelect";
+    }
+    void courseOntoTooFewWordsIsRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, dialog);
+        TestEnvironment env;
+        prepare(env, 53, 1);
+        TestRange &range = session().CurrentTestRange;
+        range.BookFile = QStringLiteral("e01.lib");
+        range.FromSection = 1;
+        range.ToSection = 2;
+        frmMain w;
+        run(w, command.toLatin1().constData());
+        conEachOption *m = w.conEachOption1;
+        click(rightPicture(m));
+        const QString prompt = m->run().current().Prompt.text();
+        env.dialogs.then([&env, dialog](QDialog *d) {
+            if (dialog == QLatin1String("frmClassSelect")) {
+                clickLine(d, "bookselect", 1); // 自定义疑难词库, 0 words
+            } else {
+                scrollTo(d, "VScroll2", 3); // section 3 of 53 words: 3 words
+                scrollTo(d, "VScroll1", 3);
+            }
+            click(d, "Command1");
+            QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
+            QVERIFY(d->isVisible());
+            click(d, "Command2");
+        });
+        click(m->Command1);
+        QCOMPARE(env.dialogs.seen, QStringList{dialog});
+        QCOMPARE(session().CurrentStudent.BookFile.rtrimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(session().CurrentTestRange.ToSection, 2);
+        QCOMPARE(m->run().position(), 2);
+        QCOMPARE(m->run().current().Prompt.text(), prompt);
+        QVERIFY(m->isVisibleTo(&w));
     }
 
     // Range tests: the titles name the range, and the meaning prompts are

@@ -345,21 +345,18 @@ private slots:
         QCOMPARE(fallingLabels(game).size(), 50);
     }
 
-    void anEmptyBookStillEnds()
+    // An empty library loads one empty word: a game of two blank labels
+    // would teach nothing, so it is refused as the other modes refuse too
+    // few words, and no game shows.
+    void anEmptyBookIsRefused()
     {
-        // An empty library loads one empty word: its two labels show nothing
-        // but fall, land and end the game like any other.
         TestEnvironment env;
         prepare(env, {});
         frmMain w;
         trigger(w, "menuSpeed");
-        conEachDrop *game = w.conEachDrop1;
-        QCOMPARE(game->game().entryCount(), 2);
-        QVERIFY(game->showtext[0]->height() > 0);
-        env.messages.answer(false);
-        QVERIFY(tickUntil(
-            game, [&] { return !env.messages.shown().isEmpty(); }, 500));
-        QCOMPARE(env.messages.texts(), QStringList{EndQuestion});
+        QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
+        QVERIFY(!w.conEachDrop1->isVisibleTo(&w));
+        QVERIFY(!w.conEachDrop1->Timer1->isActive());
     }
 
     void aNewRangeTestThatCannotBeDrawnSaysWhy()

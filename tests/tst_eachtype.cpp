@@ -604,6 +604,32 @@ private slots:
         QCOMPARE(current(t), QStringLiteral("take a dancing class"));
     }
 
+    // 课程 onto a course without words (the empty custom library) is refused
+    // in the dialog, which stays open; cancelled, the run goes on unchanged.
+    void courseWithoutWordsIsRefused()
+    {
+        TestEnvironment env;
+        prepare(env, 100, 2);
+        frmMain w;
+        conEachType *t = command(w, "menuType");
+        answer(t, current(t));
+        const QStringList before = runWords(t);
+        env.dialogs.then([&env](QDialog *d) {
+            clickLine(d, "bookselect", 1); // 自定义疑难词库, 0 words
+            click(d, "Command1");
+            QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
+            QVERIFY(d->isVisible());
+            click(d, "Command2");
+        });
+        QTest::mouseClick(t->Command1, Qt::LeftButton);
+        QCOMPARE(session().CurrentStudent.BookFile.rtrimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(savedStudent().BookFile.rtrimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(session().CurrentStudent.Section, 2);
+        QCOMPARE(runWords(t), before);
+        QCOMPARE(t->run().position(), 2);
+        QVERIFY(t->isVisibleTo(&w));
+    }
+
     void keyboardOnly()
     {
         TestEnvironment env;

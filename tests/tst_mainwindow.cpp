@@ -607,6 +607,51 @@ private slots:
         QCOMPARE(view->currwordtext->text(), QStringLiteral("2"));
     }
 
+    // A course or a range without words starts no run: every study and test
+    // command is refused with the main window's text for the words it needs,
+    // and no mode shows.
+    void commandsOnAnEmptyLibraryAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QString>("refusal");
+        const QString four = QStringLiteral("本节词汇不足四个词,不能进行此项练习!");
+        const QString fifteen = QStringLiteral("本节词汇不足15个词,不能进行此项练习!");
+        const QString all = QStringLiteral("本节词汇不足25个词,不能进行此项练习!");
+        for (const char *c : {"menuType", "menuEachSelect1", "menuListenType", "menuListenSel", "menuSpeed",
+                              "menuEachIn", "menuEachSelect", "menuEachListenType", "menuEachListenSel"})
+            QTest::addRow("%s", c) << c << false << four;
+        QTest::addRow("menuEachEye") << "menuEachEye" << false << all;
+        QTest::addRow("menuMemory") << "menuMemory" << false << fifteen;
+        for (const char *c : {"menuAllType", "menuAllSelect", "menuAllListenType", "menuAllListenSel", "menuAllSpeed"})
+            QTest::addRow("%s", c) << c << true << four;
+        QTest::addRow("menuAllEye") << "menuAllEye" << true << all;
+        QTest::addRow("menuAllMemory") << "menuAllMemory" << true << fifteen;
+    }
+    void commandsOnAnEmptyLibraryAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, range);
+        QFETCH(QString, refusal);
+        TestEnvironment env;
+        writeBooks(env);
+        frmMain w;
+        registerStudent(w, env, QStringLiteral("李四"), 0);
+        SessionState &s = session();
+        if (range) {
+            s.CurrentTestRange.BookFile = QStringLiteral("e99.lib");
+            s.CurrentTestRange.FromSection = 1;
+            s.CurrentTestRange.ToSection = 1;
+        } else {
+            s.CurrentStudent.BookFile = QStringLiteral("e99.lib");
+            s.CurrentStudent.Section = 1;
+        }
+        action(w, command)->trigger();
+        QCOMPARE(env.messages.texts(), QStringList{"  " + refusal + "  "});
+        for (ModeControl *mode : std::as_const(w.modes))
+            QVERIFY2(!mode->isVisibleTo(&w), qPrintable(mode->objectName()));
+    }
+
     void wordCountChecks_data()
     {
         QTest::addColumn<int>("words");
