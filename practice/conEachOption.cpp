@@ -56,7 +56,8 @@ conEachOption::conEachOption(QWidget *parent)
     chinesetext->resize(320, 26);
     setTextColor(chinesetext, WordRed);
 
-    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(106, 67, 44, 22));
+    // Centred where the designed counter stood, wide enough for "50/50".
+    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(98, 67, 60, 22));
 
     QFont optionFont(QStringLiteral("宋体"));
     optionFont.setPointSizeF(12);
@@ -238,7 +239,7 @@ void conEachOption::ShowCurrentQuestion()
         selectimg[k]->setVisible(offered);
         selecttext[k]->setVisible(offered);
     }
-    currwordtext->setText(QString::number(m_run.position()));
+    currwordtext->setText(QStringLiteral("%1/%2").arg(m_run.position()).arg(m_run.limit()));
 }
 
 void conEachOption::speakPrompt()

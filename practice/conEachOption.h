@@ -39,7 +39,7 @@ public:
     QLabel *selecttext[4];
     QLabel *goodimg;
     QLabel *badimg;
-    QLabel *currwordtext;
+    QLabel *currwordtext;         // "27/50": the question on show of the run's questions
     QCheckBox *Check1;            // 声音开启
     uikit::PictureButton *Image2; // previous question (←)
     uikit::PictureButton *Image3; // next question (→)

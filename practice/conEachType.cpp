@@ -72,7 +72,8 @@ conEachType::conEachType(QWidget *parent)
     // A key that changes the answer: the next hint starts again with one letter.
     connect(inputenglish, &QLineEdit::textEdited, this, [this] { m_run.resetHint(); });
 
-    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(168, 278, 44, 22));
+    // Centred where the designed counter stood, wide enough for "25/25".
+    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(160, 278, 60, 22));
 
     Image2 = new PictureButton(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -225,7 +226,7 @@ void conEachType::ShowCurrentWord()
     } else {
         chinesetext->setText(w.Chinese.rtrimmed());
     }
-    currwordtext->setText(QString::number(m_run.position()));
+    currwordtext->setText(QStringLiteral("%1/%2").arg(m_run.position()).arg(m_run.count()));
     m_run.resetHint();
     inputenglish->clear();
     backToAnswer();

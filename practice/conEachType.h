@@ -32,7 +32,7 @@ public:
     uikit::TitleLine title;
     QLabel *chinesetext;
     QLineEdit *inputenglish;
-    QLabel *currwordtext;
+    QLabel *currwordtext;         // "7/25": the word on show of the run's words
     uikit::PictureButton *Image2; // previous word
     uikit::PictureButton *Image3; // next word
     QPushButton *Command1;        // 课程

@@ -99,7 +99,7 @@ private slots:
         env.sound.played.clear();
 
         for (int p = 1; p <= 50; ++p) {
-            QCOMPARE(m->currwordtext->text(), QString::number(p));
+            QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QString::number(p));
             const QString prompt = p <= 25 ? QStringLiteral("w%1").arg(25 + p) : QStringLiteral("义%1").arg(p);
             QCOMPARE(m->chinesetext->text().trimmed(), prompt);
             for (int k = 0; k < 4; ++k) {
@@ -110,7 +110,7 @@ private slots:
             }
             click(rightPicture(m));
         }
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QCOMPARE(env.sound.names(), QStringList(50, QStringLiteral("sc1.lib")));
         QVERIFY(env.messages.shown().isEmpty());
     }
@@ -164,14 +164,14 @@ private slots:
         };
         QVERIFY(inRow(m->badimg, wrong));
         QVERIFY(inRow(m->goodimg, answer));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         using Played = QList<QPair<QString, int>>;
         QCOMPARE(env.sound.played, (soundOn ? Played{{sound, 1}} : Played()));
 
         click(m->selectimg[answer - 1]);
         QVERIFY(!m->badimg->isVisibleTo(m));
         QVERIFY(!m->goodimg->isVisibleTo(m));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(m->chinesetext->text().trimmed(), QStringLiteral("w2"));
         if (soundOn)
             QCOMPARE(env.sound.played.last(), (QPair<QString, int>{"sc1.lib", 1}));
@@ -194,20 +194,20 @@ private slots:
         QVERIFY(m->Check1->isChecked());
         for (int p = 1; p < 50; ++p)
             click(rightPicture(m));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("50"));
         const QVector<ChoiceQuestion> before = session().ChoiceQuestions;
 
         env.messages.answer(false);
         click(rightPicture(m));
         QCOMPARE(env.messages.texts(), QStringList{"  是否开始进行另一次测试?  "});
         QCOMPARE(env.messages.shown().last().title, QStringLiteral("测试询问"));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("50"));
         QCOMPARE(m->chinesetext->text(), before.last().Prompt.text());
 
         env.messages.answer(true);
         click(rightPicture(m));
         QCOMPARE(env.messages.shown().size(), 2);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QVERIFY(session().ChoiceQuestions.size() == 50);
         QVERIFY(session().ChoiceQuestions.first().Prompt != before.first().Prompt ||
                 session().ChoiceQuestions.first().Answer != before.first().Answer);
@@ -216,9 +216,9 @@ private slots:
         // the new answer decides.
         const int answer = question(1).Answer;
         click(m->selectimg[answer % 4]); // another slot
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         click(m->selectimg[answer - 1]);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
     }
 
     // 听写选择: the English prompts only, spoken; no sound box and no sounds.
@@ -247,9 +247,9 @@ private slots:
         QCOMPARE(env.speech.spoken.last(), QStringLiteral("w2"));
         click(m->Image2);
         click(m->Image2);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("25"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("25"));
         click(m->Image3);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QCOMPARE(env.sound.played.size(), 1); // snone.lib only
     }
 
@@ -334,6 +334,41 @@ private slots:
         QVERIFY(m->isVisibleTo(&w));
     }
 
+    // The counter tells the question on show and how many the run has.
+    void counterShowsWhereOfHowMany_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addRow("逐词过关(选择)") << "menuEachSelect1"
+                                        << "1/50"
+                                        << "2/50";
+        QTest::addRow("听写选择") << "menuListenSel"
+                                  << "1/25"
+                                  << "2/25";
+        QTest::addRow("选择题测试") << "menuEachSelect"
+                                    << "1/50"
+                                    << "2/50";
+    }
+    void counterShowsWhereOfHowMany()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestEnvironment env;
+        prepare(env, 100, 1);
+        frmMain w;
+        run(w, command.toLatin1().constData());
+        conEachOption *m = w.conEachOption1;
+        const QPoint centre = m->currwordtext->geometry().center();
+        QCOMPARE(m->currwordtext->text(), first);
+        click(rightPicture(m));
+        QCOMPARE(m->currwordtext->text(), second);
+        QCOMPARE(m->currwordtext->geometry().center(), centre);
+        QVERIFY(m->currwordtext->fontMetrics().horizontalAdvance(QStringLiteral("50/50")) <
+                m->currwordtext->contentsRect().width());
+    }
+
     // Range tests: the titles name the range, and the meaning prompts are
     // the words of the second draw, now in CurrentWords.
     void rangeTests_data()
@@ -367,7 +402,7 @@ private slots:
         env.messages.answer(true);
         click(m->Command6);
         QCOMPARE(env.messages.texts(), QStringList{"  是否开始进行另一次测试?  "});
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         for (int j = 0; j < 25; ++j)
             QCOMPARE(question(26 + j).Prompt, session().CurrentWords[j].Chinese);
     }
@@ -387,22 +422,23 @@ private slots:
         const int answer = m->run().current().Answer;
         QTest::keyClick(&w, Qt::Key(Qt::Key_1 + answer % 4)); // wrong
         QVERIFY(m->badimg->isVisible());
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QTest::keyClick(&w, Qt::Key(Qt::Key_1 + answer - 1));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QVERIFY(!m->badimg->isVisible());
         QTest::keyClick(&w, Qt::Key_Right);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("3"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("3"));
         QTest::keyClick(&w, Qt::Key_Left);
         QTest::keyClick(&w, Qt::Key_Left);
         QTest::keyClick(&w, Qt::Key_Left);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("50"));
         // The option pictures take the focus with Tab and choose with Space.
         m->selectimg[0]->setFocus();
         QTest::keyClick(m->selectimg[0], Qt::Key_Tab);
         QVERIFY(m->selectimg[1]->hasFocus());
         QTest::keyClick(m->selectimg[1], Qt::Key_Space);
-        QCOMPARE(m->currwordtext->text(), question(50).Answer == 2 ? QStringLiteral("1") : QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0),
+                 question(50).Answer == 2 ? QStringLiteral("1") : QStringLiteral("50"));
 
         run(w, "menuListenSel");
         QTest::keyClick(&w, Qt::Key_F2);
@@ -413,7 +449,7 @@ private slots:
         // The test runs have no arrows: the arrow keys do nothing there.
         run(w, "menuEachListenSel");
         QTest::keyClick(&w, Qt::Key_Right);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QVERIFY(env.messages.shown().isEmpty());
     }
 
@@ -438,7 +474,7 @@ private slots:
         QCOMPARE(session().CurrentStudent.Section, 1);
         QCOMPARE(savedSection(), 1);
         QCOMPARE(m->titletext[1]->text(), QStringLiteral("第 1 节  "));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(session().ChoiceQuestions.size(), before.size());
         QCOMPARE(session().ChoiceQuestions.first().Prompt, before.first().Prompt);
         QCOMPARE(session().ChoiceQuestions.first().Answer, before.first().Answer);
@@ -456,7 +492,7 @@ private slots:
         click(rightPicture(m));
         click(m->Command1); // no action scripted: cancelled
         QCOMPARE(env.dialogs.seen, QStringList{"frmClassSelect"});
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(session().CurrentStudent.Section, 1);
 
         env.dialogs.then([](QDialog *d) {
@@ -466,7 +502,7 @@ private slots:
         click(m->Command1);
         QCOMPARE(session().CurrentStudent.Section, 3);
         QCOMPARE(m->titletext[1]->text(), QStringLiteral("第 3 节  "));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QStringList prompts;
         for (int p = 1; p <= 25; ++p)
             prompts << question(p).Prompt.rtrimmed();

@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(words.size(), 25);
 
         QCOMPARE(t->run().position(), 1);
-        QCOMPARE(t->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(t->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QVERIFY(t->inputenglish->text().isEmpty());
         QVERIFY(answerHasFocus(t));
         if (listening) {
@@ -237,7 +237,7 @@ private slots:
         answer(t, QStringLiteral(" apple "));
         QCOMPARE(env.sound.names(), (QStringList{"s02.lib", "s01.lib"}));
         QCOMPARE(env.sound.played.last().second, 1);
-        QCOMPARE(t->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(t->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(t->chinesetext->text(), QStringLiteral("n. 猫"));
         QVERIFY(t->inputenglish->text().isEmpty());
 
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(env.messages.shown().isEmpty());
         QTest::mouseClick(t->Image2, Qt::LeftButton); // from word 1 to the last
         QCOMPARE(current(t), QStringLiteral("w27"));
-        QCOMPARE(t->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(t->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QTest::mouseClick(t->Image3, Qt::LeftButton);
         QCOMPARE(current(t), QStringLiteral("w26"));
         QVERIFY(answerHasFocus(t));
@@ -602,6 +602,44 @@ private slots:
         QCoreApplication::sendEvent(t->inputenglish, &commit);
         QTest::keyClick(t->inputenglish, Qt::Key_Return);
         QCOMPARE(current(t), QStringLiteral("take a dancing class"));
+    }
+
+    // The counter tells the word on show and how many the run has, in the
+    // same place, and the text fits it.
+    void counterShowsWhereOfHowMany_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addRow("逐词过关(填空)") << "menuType" << 100 << 1 << "1/25"
+                                        << "2/25";
+        QTest::addRow("last section of 10") << "menuType" << 60 << 3 << "1/10"
+                                            << "2/10";
+        QTest::addRow("听写过关") << "menuEachListenType" << 100 << 1 << "1/25"
+                                  << "2/25";
+        QTest::addRow("填空题") << "menuAllType" << 100 << 1 << "1/25"
+                                << "2/25";
+    }
+    void counterShowsWhereOfHowMany()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, words);
+        QFETCH(int, section);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestEnvironment env;
+        prepare(env, words, section);
+        frmMain w;
+        conEachType *t = ::command(w, command.toLatin1().constData());
+        const QRect place = t->currwordtext->geometry();
+        QCOMPARE(t->currwordtext->text(), first);
+        answer(t, current(t));
+        QCOMPARE(t->currwordtext->text(), second);
+        QCOMPARE(t->currwordtext->geometry().center(), place.center());
+        QVERIFY(t->currwordtext->fontMetrics().horizontalAdvance(QStringLiteral("25/25")) <
+                t->currwordtext->contentsRect().width());
     }
 
     // 课程 onto a course without words (the empty custom library) is refused
