@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // Type-in practice and dictation: the meaning of each word is shown (or the
 // word is spoken) and the student types the English word and presses Enter.
@@ -32,7 +33,10 @@ public:
     uikit::TitleLine title;
     QLabel *chinesetext;
     QLineEdit *inputenglish;
-    QLabel *currwordtext;         // "7/25": the word on show of the run's words
+    QLabel *currwordtext; // "7/25": the word on show of the run's words
+    // The last wrong answer, struck through under the box, until the next key,
+    // the next word or a few seconds have passed.
+    QLabel *wrongtext;
     uikit::PictureButton *Image2; // previous word
     uikit::PictureButton *Image3; // next word
     QPushButton *Command1;        // 课程
@@ -73,8 +77,10 @@ private:
     void press(QWidget *control);
     void speakCurrent();
     void backToAnswer();
+    void showWrongAttempt(const QString &attempt);
 
     TypeRun m_run;
+    QTimer *m_wrongShown;
     // Composing text an input method has not committed yet.
     QString m_preedit;
 };

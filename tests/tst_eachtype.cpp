@@ -604,6 +604,51 @@ private slots:
         QCOMPARE(current(t), QStringLiteral("take a dancing class"));
     }
 
+    // A wrong answer is heard (s02.lib) and the box empties, as ever; the
+    // attempt stays in sight under the box, struck through, until the next key
+    // or the next word, so that a learner without sound sees the slip.
+    void wrongAttemptStaysInSight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("逐词过关(填空)") << "menuType";
+        QTest::addRow("听写单词") << "menuListenType";
+    }
+    void wrongAttemptStaysInSight()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        prepare(env, 100, 1);
+        frmMain w;
+        showWindow(w);
+        conEachType *t = ::command(w, command.toLatin1().constData());
+        auto *wrong = t->findChild<QLabel *>(QStringLiteral("wrongtext"));
+        QVERIFY(wrong);
+        QVERIFY(!wrong->isVisible());
+        env.sound.played.clear();
+
+        answer(t, QStringLiteral("aple"));
+        QVERIFY(t->inputenglish->text().isEmpty());
+        QCOMPARE(env.sound.names(), QStringList{"s02.lib"});
+        QCOMPARE(current(t), QStringLiteral("apple"));
+        QVERIFY(wrong->isVisible());
+        QCOMPARE(wrong->text(), QStringLiteral("aple"));
+        QVERIFY(wrong->font().strikeOut());
+        QVERIFY(wrong->y() >= t->inputenglish->geometry().bottom());
+        QVERIFY(t->rect().contains(wrong->geometry()));
+        QVERIFY(wrong->width() >= wrong->sizeHint().width());
+
+        QTest::keyClicks(t->inputenglish, QStringLiteral("a")); // the next try begins
+        QVERIFY(!wrong->isVisible());
+        answer(t, QStringLiteral("pple"));
+        QCOMPARE(current(t), QStringLiteral("cat"));
+        answer(t, QStringLiteral("dog"));
+        QVERIFY(wrong->isVisible());
+        answer(t, QStringLiteral("cat")); // right: the next word shows alone
+        QCOMPARE(current(t), QStringLiteral("take a dancing class"));
+        QVERIFY(!wrong->isVisible());
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
     // The counter tells the word on show and how many the run has, in the
     // same place, and the text fits it.
     void counterShowsWhereOfHowMany_data()
