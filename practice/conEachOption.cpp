@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using namespace uikit;
@@ -75,6 +76,9 @@ conEachOption::conEachOption(QWidget *parent)
         selecttext[k]->setFont(optionFont);
         selecttext[k]->resize(MarkLeft - TextLeft - 4, 26);
         setTextColor(selecttext[k], WordRed);
+        selecttext[k]->setCursor(Qt::PointingHandCursor);
+        selecttext[k]->setToolTip(selectimg[k]->toolTip());
+        selecttext[k]->installEventFilter(this);
     }
     goodimg = new QLabel(this);
     goodimg->setObjectName(QStringLiteral("goodimg"));
@@ -354,6 +358,24 @@ void conEachOption::Command5_Click()
 void conEachOption::Command6_Click()
 {
     AskRestart();
+}
+
+bool conEachOption::eventFilter(QObject *watched, QEvent *event)
+{
+    // A left click on an option's text chooses it, as on its picture: the
+    // press is the text's, the release inside it chooses.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (int k = 0; k < 4; ++k) {
+            if (watched != selecttext[k])
+                continue;
+            if (!press && selecttext[k]->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                selectimg_Click(k);
+            return true;
+        }
+    }
+    return ModeControl::eventFilter(watched, event);
 }
 
 void conEachOption::showEvent(QShowEvent *event)

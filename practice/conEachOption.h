@@ -36,7 +36,7 @@ public:
     QLabel *const *titletext = title.titletext;
     QLabel *chinesetext;
     uikit::PictureButton *selectimg[4];
-    QLabel *selecttext[4];
+    QLabel *selecttext[4]; // a click on the text chooses as on the picture
     QLabel *goodimg;
     QLabel *badimg;
     QLabel *currwordtext;         // "27/50": the question on show of the run's questions
@@ -64,6 +64,7 @@ public slots:
 
 protected:
     int wordsNeeded() const override { return 4; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -334,6 +334,24 @@ private slots:
         QVERIFY(m->isVisibleTo(&w));
     }
 
+    // A click on an option's text chooses it, as a click on its picture does.
+    void optionTextChooses()
+    {
+        TestEnvironment env;
+        prepare(env, 100, 1);
+        frmMain w;
+        run(w, "menuEachSelect1");
+        conEachOption *m = w.conEachOption1;
+        const int answer = m->run().current().Answer;
+        click(m->selecttext[answer % 4]);
+        QVERIFY(m->badimg->isVisibleTo(m));
+        QCOMPARE(m->run().position(), 1);
+        click(m->selecttext[answer - 1]);
+        QCOMPARE(m->run().position(), 2);
+        QVERIFY(!m->badimg->isVisibleTo(m));
+        QVERIFY(m->selecttext[0]->cursor().shape() == Qt::PointingHandCursor);
+    }
+
     // The counter tells the question on show and how many the run has.
     void counterShowsWhereOfHowMany_data()
     {
