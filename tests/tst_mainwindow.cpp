@@ -652,6 +652,61 @@ private slots:
             QVERIFY2(!mode->isVisibleTo(&w), qPrintable(mode->objectName()));
     }
 
+    // A click on the half-shown last line of a book list chooses that line:
+    // highlight, counts and the choice kept are the same book's, and the line
+    // then comes into full view.
+    void halfShownLineClickedIsTheChoice_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("课程选择") << "menuSelect";
+        QTest::addRow("选择测试词库") << "menuTestWordsSelect";
+    }
+    void halfShownLineClickedIsTheChoice()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        QVector<CatalogBook> books;
+        for (int i = 1; i <= 8; ++i) {
+            const QString file = QStringLiteral("e%1.lib").arg(i, 2, 10, QLatin1Char('0'));
+            books.append({QStringLiteral("第%1本词汇").arg(i), file, 30 * i + 7});
+            writeLibrary(env.path(file), books.last().title, numberedWords(30 * i + 7), 1);
+        }
+        writeCatalog(env.path(QStringLiteral("e00.lib")), books, 1);
+        QVERIFY(LoadCatalog());
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        registerStudent(w, env, QStringLiteral("李四"), 0);
+        int clicked = -1;
+        env.dialogs.then([&clicked, &books](QDialog *d) {
+            auto *list = child<QListWidget>(d, QStringLiteral("bookselect"));
+            QWidget *view = list->viewport();
+            for (int row = 0; row < list->count() && clicked < 0; ++row) {
+                const QRect r = list->visualItemRect(list->item(row));
+                if (r.top() < view->height() - 2 && r.bottom() >= view->height())
+                    clicked = row;
+            }
+            QVERIFY(clicked > 0);
+            const QRect r = list->visualItemRect(list->item(clicked));
+            const QPoint at(r.center().x(), (r.top() + view->height()) / 2);
+            // A hand that shakes a little while the button is down.
+            QTest::mousePress(view, Qt::LeftButton, {}, at);
+            QTest::mouseMove(view, at + QPoint(2, 1));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at + QPoint(2, 1));
+            QCOMPARE(list->currentRow(), clicked);
+            QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(clicked)});
+            QCOMPARE(boxText(d, QStringLiteral("totalwords")), QString::number(books[clicked].wordCount));
+            // The line chosen comes into full view.
+            QTRY_VERIFY(view->rect().contains(list->visualItemRect(list->item(clicked))));
+            click(d, QStringLiteral("Command1"));
+        });
+        action(w, command)->trigger();
+        QVERIFY(clicked > 0);
+        const Text20 chosen = command == QLatin1String("menuSelect") ? session().CurrentStudent.BookFile
+                                                                     : session().CurrentTestRange.BookFile;
+        QCOMPARE(chosen.rtrimmed(), books[clicked].fileName);
+    }
+
     void wordCountChecks_data()
     {
         QTest::addColumn<int>("words");
