@@ -5,6 +5,7 @@
 #include "frmDropRule.h"
 #include "platform/mainbas.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,17 @@ void conEachDrop::DisableData()
     m_game.clear();
 }
 
+namespace {
+
+// A dialog of the program (its rules, the dictionary being made, a message)
+// is open over the game.
+bool dialogOpen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+} // namespace
+
 void conEachDrop::placeLabel(int k, double top)
 {
     QLabel *label = showtext[k];
@@ -205,7 +217,7 @@ void conEachDrop::animate()
     // Between two ticks the labels in flight glide towards where the next
     // tick puts them (half their height lower), never past the floor; each
     // tick then sets them exactly where the game has them.
-    if (!m_game.running())
+    if (!m_game.running() || dialogOpen())
         return;
     const double part = qMin(1.0, double(m_sinceTick.elapsed()) / TickMs);
     for (int i = m_game.FirstTracked(); i <= m_game.LastReleased(); ++i) {
@@ -219,6 +231,10 @@ void conEachDrop::animate()
 
 void conEachDrop::Timer1_Timer()
 {
+    // Nothing falls unseen behind a dialog, and the end question never comes
+    // on top of one.
+    if (dialogOpen())
+        return;
     const DropGame::Outcome out = m_game.tick();
     m_sinceTick.start();
     showLabels();

@@ -49,7 +49,8 @@ public:
     QTimer *Timer1; // the fall clock, 500 ms
 
 public slots:
-    // One tick of the fall clock.
+    // One tick of the fall clock. While a dialog of the program is open over
+    // the game the fall stands still.
     void Timer1_Timer();
     // Enter in the typing box.
     void inputenglish_Enter();

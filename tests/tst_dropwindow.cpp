@@ -11,6 +11,7 @@
 #include "tests/testsupport/testsupport.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -357,6 +358,50 @@ private slots:
         QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
         QVERIFY(!w.conEachDrop1->isVisibleTo(&w));
         QVERIFY(!w.conEachDrop1->Timer1->isActive());
+    }
+
+    // While a dialog of the program is open over the game (its rules, the
+    // dictionary being made) the fall stands still, and the end question
+    // never comes on top of it: the game goes on once the dialog is closed.
+    void theFallWaitsBehindDialogs()
+    {
+        TestEnvironment env;
+        prepare(env, numberedWords(3));
+        frmMain w;
+        LowestRandom lowest;
+        trigger(w, "menuSpeed");
+        conEachDrop *game = w.conEachDrop1;
+        const DropGame &g = game->game();
+        game->Timer1_Timer();
+        auto standsStill = [game, &g](QDialog *d) {
+            const double top = g.label(0).top;
+            const int released = g.LastReleased();
+            for (int t = 0; t < 400; ++t)
+                game->Timer1_Timer();
+            QCOMPARE(g.label(0).top, top);
+            QCOMPARE(g.LastReleased(), released);
+            QVERIFY(d->isVisible());
+            d->reject();
+        };
+        env.dialogs.then(standsStill);
+        QTest::mouseClick(game->Command2, Qt::LeftButton); // 规则
+        QCOMPARE(env.dialogs.seen, QStringList{"frmDropRule"});
+        const double top = g.label(0).top;
+        game->Timer1_Timer();
+        QVERIFY(g.label(0).top > top);
+
+        // Near its end: all released, the last one falling.
+        QVERIFY(tickUntil(game, [&] { return g.LastReleased() == 6; }));
+        env.dialogs.then(standsStill);
+        QTest::mouseClick(game->Command2, Qt::LeftButton);
+        QVERIFY(env.messages.shown().isEmpty());
+        QVERIFY(game->Timer1->isActive());
+
+        // 生成字典 over the game (no dictionary yet), cancelled.
+        env.dialogs.then(standsStill);
+        trigger(w, "menuToolDict");
+        QCOMPARE(env.dialogs.seen, (QStringList{"frmDropRule", "frmDropRule", "frmGenDict"}));
+        QVERIFY(env.messages.shown().isEmpty());
     }
 
     void aNewRangeTestThatCannotBeDrawnSaysWhy()
