@@ -3,6 +3,7 @@
 #include "data/session.h"
 #include "data/words.h"
 #include "frmDropRule.h"
+#include "gameresult.h"
 #include "platform/mainbas.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <QSet>
 
 #include <cmath>
 
@@ -92,6 +95,9 @@ conEachDrop::conEachDrop(QWidget *parent)
     currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(px(300), px(5025), 44, 22));
     currwordtext->setText(QStringLiteral("1"));
 
+    // Between the start line and the floor, over where the labels fell.
+    gameresult = new GameResultLine(this, QRect(23, 150, 499, 26));
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMs);
     m_animation = new QTimer(this);
@@ -162,6 +168,7 @@ void conEachDrop::startGame(QVector<DropEntry> list)
         showtext.append(copy);
     }
     LabelsLoaded = true;
+    gameresult->begin();
     showLabels();
     currwordtext->setText(QString::number(m_game.counter()));
     inputenglish->setFocus();
@@ -180,6 +187,7 @@ void conEachDrop::DisableData()
         LabelsLoaded = false;
     }
     showtext[0]->hide();
+    gameresult->hide();
     m_game.clear();
 }
 
@@ -278,6 +286,22 @@ void conEachDrop::endQuestion()
 {
     Timer1->stop();
     m_animation->stop();
+    // How it went: the meanings that reached the floor, each word once.
+    QStringList words;
+    int landed = 0;
+    QSet<QString> named;
+    for (int i = 1; i <= m_game.entryCount(); ++i) {
+        const DropEntry &e = m_game.entry(i);
+        if (e.Cleared)
+            continue;
+        ++landed;
+        const QString word = dropAnswer(e.English) + QLatin1Char(' ') + e.Chinese.trimmed();
+        if (!named.contains(word)) {
+            named.insert(word);
+            words.append(word);
+        }
+    }
+    gameresult->finish(QStringLiteral("落地"), landed, QStringLiteral("个"), words, QStringLiteral("全部接住了"));
     if (!AskQuestion(QStringLiteral("测试询问"), QStringLiteral("  本次练习结束,是否开始进行另一次练习?  "))) {
         inputenglish->setFocus();
         return;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QVector>
 
+class GameResultLine;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,8 @@ public:
     QPushButton *Command2; // 规则
     QLabel *currwordtext;
     QTimer *Timer1; // the fall clock, 500 ms
+    // How the game went, shown before the end question.
+    GameResultLine *gameresult;
 
 public slots:
     // One tick of the fall clock. While a dialog of the program is open over

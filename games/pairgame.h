@@ -3,6 +3,7 @@
 #include "data/records.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -75,6 +76,7 @@ public:
         std::function<void(int cell)> showNow;                     // and paint it before returning
         std::function<void(const QString &name, int flags)> sound; // PlaySoundFile
         std::function<void(int seconds)> wait;                     // WaitSeconds
+        std::function<void()> cleared;                             // the last pair has gone
     };
 
     static constexpr int NoCell = 99;
@@ -109,6 +111,8 @@ public:
     const Cell &cell(int n) const { return m_cells.at(n); }
     // Cells still on the board.
     int shownCount() const;
+    // The texts of the two cards of each wrong pair of this board, in order.
+    const QList<QPair<QString, QString>> &wrongPairs() const { return m_wrongPairs; }
 
     // Which cells are on the board, for the keyboard moves below.
     QVector<bool> shownCells() const;
@@ -129,4 +133,5 @@ private:
     bool m_draining = false;
     quint64 m_generation = 0; // raised by every start, so a held pair knows it is stale
     QList<std::function<void()>> m_waiting;
+    QList<QPair<QString, QString>> m_wrongPairs;
 };

@@ -404,6 +404,55 @@ private slots:
         QVERIFY(env.messages.shown().isEmpty());
     }
 
+    // Before the end question one line in the game's area tells how it went:
+    // the time taken and the meanings that reached the floor, with their
+    // words. A new game takes it away.
+    void resultLineBeforeTheEndQuestion()
+    {
+        TestEnvironment env;
+        prepare(env, numberedWords(3));
+        env.clock.msOfDay = 9 * 3600 * 1000;
+        frmMain w;
+        LowestRandom lowest;
+        trigger(w, "menuSpeed");
+        conEachDrop *game = w.conEachDrop1;
+        const DropGame &g = game->game();
+        auto *result = game->findChild<QLabel *>(QStringLiteral("gameresult"));
+        QVERIFY(result);
+        QVERIFY(!result->isVisibleTo(game));
+        // Every entry is typed but both of w2's, which reach the floor.
+        QStringList missed;
+        bool asked = false;
+        env.messages.answer(false);
+        for (int t = 0; t < 2000 && !asked; ++t) {
+            for (int i = g.FirstTracked(); i <= g.LastReleased(); ++i)
+                if (!g.entry(i).Cleared && wordOf(game, i) != QLatin1String("w2"))
+                    answer(w, wordOf(game, i));
+            asked = !env.messages.shown().isEmpty();
+            if (!asked) {
+                env.clock.msOfDay += 500;
+                game->Timer1_Timer();
+                asked = !env.messages.shown().isEmpty();
+            }
+        }
+        QVERIFY(asked);
+        QCOMPARE(env.messages.texts(), QStringList{EndQuestion});
+        QVERIFY(result->isVisibleTo(game));
+        const qint64 seconds = (env.clock.msOfDay - 9 * 3600 * 1000) / 1000;
+        const QString text = result->text();
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("用时 %1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("落地 2 个")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("w2")) && text.contains(QStringLiteral("义2")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("w1")) && !text.contains(QStringLiteral("w3")), qPrintable(text));
+        QVERIFY(game->rect().contains(result->geometry()));
+        QVERIFY(result->fontMetrics().horizontalAdvance(text) <= result->contentsRect().width());
+
+        trigger(w, "menuSpeed"); // a new game
+        QVERIFY(!result->isVisibleTo(game));
+    }
+
     void aNewRangeTestThatCannotBeDrawnSaysWhy()
     {
         TestEnvironment env;
