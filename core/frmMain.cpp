@@ -137,7 +137,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1);
+    // The window was designed on a desktop whose timers tick at about 15.6 ms
+    // however short the interval asked for: the captions take about a second
+    // to glide in. A timer here would tick every millisecond and the five
+    // lines would be in place before anyone saw them move.
+    Timer1->setInterval(16);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 

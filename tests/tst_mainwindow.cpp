@@ -8,6 +8,7 @@
 #include "tests/testsupport/testsupport.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -605,6 +606,23 @@ private slots:
         QTRY_VERIFY(QApplication::focusWidget() != bar);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QCOMPARE(view->currwordtext->text(), QStringLiteral("2"));
+    }
+
+    // The captions glide in at the pace the window was designed for, a tick
+    // about every 16 ms: the 62 steps take about a second, also where the
+    // timer could tick every millisecond.
+    void introGlidesInForAboutASecond()
+    {
+        TestEnvironment env;
+        QElapsedTimer clock;
+        clock.start();
+        frmMain w;
+        QVERIFY(w.Timer1->interval() >= 15); // however fast the platform's timers are
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.introRunning(), 20000);
+        QVERIFY2(clock.elapsed() >= 62 * 15, qPrintable(QString::number(clock.elapsed())));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(w.ShowText[i]->x(), w.IntroTarget);
     }
 
     // A course or a range without words starts no run: every study and test
