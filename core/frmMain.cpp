@@ -138,7 +138,11 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1);
+    // The window was designed on a desktop whose timers tick at about 15.6 ms
+    // however short the interval asked for: the captions take about a second
+    // to glide in. A timer here would tick every millisecond and the five
+    // lines would be in place before anyone saw them move.
+    Timer1->setInterval(16);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
 
@@ -233,11 +237,11 @@ void frmMain::buildMenus()
                     {&frmMain::menuView, "menuView", QStringLiteral("课程词汇初记..."), &conWordsView1,
                      [this] { conWordsView1->InitData(); }, C::None, false},
                     {&frmMain::menuType, "menuType", QStringLiteral("逐词过关(填空)"), &conEachType1,
-                     [this] { conEachType1->InitData(); }, C::None, false},
+                     [this] { conEachType1->InitData(); }, C::AtLeast1, false},
                     {&frmMain::menuEachSelect1, "menuEachSelect1", QStringLiteral("逐词过关(选择)"), &conEachOption1,
                      [this] { conEachOption1->InitData(); }, C::AtLeast4, false},
                     {&frmMain::menuListenType, "menuListenType", QStringLiteral("听写单词"), &conEachType1,
-                     [this] { conEachType1->InitListenData(); }, C::None, false},
+                     [this] { conEachType1->InitListenData(); }, C::AtLeast1, false},
                     {&frmMain::menuListenSel, "menuListenSel", QStringLiteral("听写选择"), &conEachOption1,
                      [this] { conEachOption1->InitListenData(); }, C::AtLeast4, false},
                 },
@@ -251,13 +255,13 @@ void frmMain::buildMenus()
                     {&frmMain::menuMemory, "menuMemory", QStringLiteral("挑战记忆测试"), &conEachMemory1,
                      [this] { conEachMemory1->InitData(); }, C::AtLeast15, false},
                     {&frmMain::menuSpeed, "menuSpeed", QStringLiteral("反映速度测试"), &conEachDrop1,
-                     [this] { conEachDrop1->InitData(); }, C::None, false},
+                     [this] { conEachDrop1->InitData(); }, C::AtLeast1, false},
                     {&frmMain::menuEachIn, "menuEachIn", QStringLiteral("填空题测试"), &conEachType1,
-                     [this] { conEachType1->InitData1(); }, C::None, true},
+                     [this] { conEachType1->InitData1(); }, C::AtLeast1, true},
                     {&frmMain::menuEachSelect, "menuEachSelect", QStringLiteral("选择题测试"), &conEachOption1,
                      [this] { conEachOption1->InitData1(); }, C::AtLeast4, true},
                     {&frmMain::menuEachListenType, "menuEachListenType", QStringLiteral("听写过关"), &conEachType1,
-                     [this] { conEachType1->InitListenData1(); }, C::None, true},
+                     [this] { conEachType1->InitListenData1(); }, C::AtLeast1, true},
                     {&frmMain::menuEachListenSel, "menuEachListenSel", QStringLiteral("听写选择"), &conEachOption1,
                      [this] { conEachOption1->InitListenData1(); }, C::AtLeast4, true},
                 },
@@ -270,11 +274,11 @@ void frmMain::buildMenus()
     addCommands(menuAll,
                 {
                     {&frmMain::menuAllType, "menuAllType", QStringLiteral("填空题"), &conEachType1,
-                     [this] { conEachType1->InitTestData(); }, C::None, false},
+                     [this] { conEachType1->InitTestData(); }, C::AtLeast1, false},
                     {&frmMain::menuAllSelect, "menuAllSelect", QStringLiteral("选择题"), &conEachOption1,
                      [this] { conEachOption1->InitTestData(); }, C::AtLeast4, false},
                     {&frmMain::menuAllListenType, "menuAllListenType", QStringLiteral("听写单词"), &conEachType1,
-                     [this] { conEachType1->InitListenTestData(); }, C::None, false},
+                     [this] { conEachType1->InitListenTestData(); }, C::AtLeast1, false},
                     {&frmMain::menuAllListenSel, "menuAllListenSel", QStringLiteral("听力选择"), &conEachOption1,
                      [this] { conEachOption1->InitListenTestData(); }, C::AtLeast4, false},
                     {&frmMain::menuAllEye, "menuAllEye", QStringLiteral("挑战眼力题"), &conEachEye1,
@@ -282,7 +286,7 @@ void frmMain::buildMenus()
                     {&frmMain::menuAllMemory, "menuAllMemory", QStringLiteral("挑战记忆题"), &conEachMemory1,
                      [this] { conEachMemory1->InitTestData(); }, C::AtLeast15, false},
                     {&frmMain::menuAllSpeed, "menuAllSpeed", QStringLiteral("反映速度题"), &conEachDrop1,
-                     [this] { conEachDrop1->InitTestData(); }, C::None, false},
+                     [this] { conEachDrop1->InitTestData(); }, C::AtLeast1, false},
                 },
                 true);
 
@@ -395,6 +399,13 @@ void frmMain::showMode(ModeControl *mode, const StartMethod &start)
     mode->setGeometry(0, 0, 545, 400);
     if (start)
         start();
+    // The mode takes the keys as it shows, wherever the focus was left: in
+    // the mode just hidden, in the menu bar after a menu chosen by keyboard,
+    // or nowhere yet. A mode that gave the focus to one of its controls
+    // keeps it there.
+    QWidget *focus = focusWidget();
+    if (!focus || !focus->isVisible() || (focus != mode && !mode->isAncestorOf(focus)))
+        mode->setFocus(Qt::OtherFocusReason);
     SaveLayout(client, &savedLayout);
 }
 
@@ -445,25 +456,19 @@ bool frmMain::studentCheck()
 
 bool frmMain::countCheck(CountCheck check)
 {
-    const int n = session().CurrentWordCount;
+    // The words of the run, not the blank word an empty book loads as: a run
+    // on nothing would teach nothing (and an empty range would draw 25 blanks).
     switch (check) {
     case CountCheck::None:
         return true;
+    case CountCheck::AtLeast1:
+        return enoughWords(wordsLoaded(), 1);
     case CountCheck::Full25:
-        if (n == SectionSize)
-            return true;
-        ShowWarning(QStringLiteral("本节词汇不足25个词,不能进行此项练习!"));
-        return false;
+        return enoughWords(wordsLoaded(), SectionSize);
     case CountCheck::AtLeast15:
-        if (n > 14)
-            return true;
-        ShowWarning(QStringLiteral("本节词汇不足15个词,不能进行此项练习!"));
-        return false;
+        return enoughWords(wordsLoaded(), 15);
     case CountCheck::AtLeast4:
-        if (n > 3)
-            return true;
-        ShowWarning(QStringLiteral("本节词汇不足四个词,不能进行此项练习!"));
-        return false;
+        return enoughWords(wordsLoaded(), 4);
     }
     return false;
 }

@@ -62,8 +62,9 @@ public:
     void StopIntro();
     bool introRunning() const;
 
-    // Word-count checks made after the words are loaded.
-    enum class CountCheck { None, Full25, AtLeast15, AtLeast4 };
+    // Word-count checks made after the words are loaded (AtLeast1: a run on
+    // an empty book or range is refused like one on too few words).
+    enum class CountCheck { None, AtLeast1, Full25, AtLeast15, AtLeast4 };
     using StartMethod = std::function<void()>;
     // The road of the section commands and of the range-test commands:
     // StopIntro, the student check, (a range when none is chosen,) hide the

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "data/students.h"
 #include "platform/mainbas.h"
+#include "platform/modecontrol.h"
 #include "platform/uikit.h"
 
 #include <QFont>
@@ -99,6 +100,11 @@ void frmClassSelect::Command1_Click()
         ShowWarning(QStringLiteral("没有可供选择的课程,请检查课程目录文件 e00.lib 是否完好。"));
         return;
     }
+    const StudentRecord &student = session().CurrentStudent;
+    const int book = findBook(student.BookFile);
+    const qint32 words = book >= 0 ? session().Books[book].WordCount : 0;
+    if (!enoughWords(wordsOfSections(words, student.Section, student.Section), wordsNeeded))
+        return;
     FileError error;
     if (!SaveStudent(&error)) {
         // Not saved: the dialog stays open, so 取消 can still put the old

@@ -22,6 +22,9 @@ public:
 
     // True only when the choice was confirmed and saved.
     bool Success = false;
+    // Set by a mode whose run starts on the choice: the fewest words the section
+    // chosen must hold; 确定 on fewer is refused and the dialog stays open.
+    int wordsNeeded = 0;
 
     void reject() override;
 

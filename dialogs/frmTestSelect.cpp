@@ -3,6 +3,7 @@
 #include "data/library.h"
 #include "data/session.h"
 #include "platform/mainbas.h"
+#include "platform/modecontrol.h"
 #include "platform/uikit.h"
 
 #include <QLineEdit>
@@ -127,6 +128,12 @@ void frmTestSelect::Command1_Click()
         return;
     }
     TestRange &range = session().CurrentTestRange;
+    const int book = findBook(range.BookFile);
+    const qint32 words = book >= 0 ? session().Books[book].WordCount : 0;
+    if (!enoughWords(
+            wordsOfSections(words, qMin(range.FromSection, range.ToSection), qMax(range.FromSection, range.ToSection)),
+            wordsNeeded))
+        return;
     if (range.ToSection < range.FromSection)
         std::swap(range.FromSection, range.ToSection);
     Success = true;

@@ -3,13 +3,17 @@
 #include "data/session.h"
 #include "data/words.h"
 #include "frmDropRule.h"
+#include "gameresult.h"
 #include "platform/mainbas.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <QSet>
 
 #include <cmath>
 
@@ -91,6 +95,9 @@ conEachDrop::conEachDrop(QWidget *parent)
     currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(px(300), px(5025), 44, 22));
     currwordtext->setText(QStringLiteral("1"));
 
+    // Between the start line and the floor, over where the labels fell.
+    gameresult = new GameResultLine(this, QRect(23, 150, 499, 26));
+
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMs);
     m_animation = new QTimer(this);
@@ -164,6 +171,7 @@ void conEachDrop::startGame(QVector<DropEntry> list)
         showtext.append(copy);
     }
     LabelsLoaded = true;
+    gameresult->begin();
     showLabels();
     currwordtext->setText(QString::number(m_game.counter()));
     inputenglish->setFocus();
@@ -182,8 +190,20 @@ void conEachDrop::DisableData()
         LabelsLoaded = false;
     }
     showtext[0]->hide();
+    gameresult->hide();
     m_game.clear();
 }
+
+namespace {
+
+// A dialog of the program (its rules, the dictionary being made, a message)
+// is open over the game.
+bool dialogOpen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+} // namespace
 
 void conEachDrop::placeLabel(int k, double top)
 {
@@ -208,7 +228,7 @@ void conEachDrop::animate()
     // Between two ticks the labels in flight glide towards where the next
     // tick puts them (half their height lower), never past the floor; each
     // tick then sets them exactly where the game has them.
-    if (!m_game.running())
+    if (!m_game.running() || dialogOpen())
         return;
     const double part = qMin(1.0, double(m_sinceTick.elapsed()) / TickMs);
     for (int i = m_game.FirstTracked(); i <= m_game.LastReleased(); ++i) {
@@ -222,6 +242,10 @@ void conEachDrop::animate()
 
 void conEachDrop::Timer1_Timer()
 {
+    // Nothing falls unseen behind a dialog, and the end question never comes
+    // on top of one.
+    if (dialogOpen())
+        return;
     const DropGame::Outcome out = m_game.tick();
     judge(out);
     m_sinceTick.start();
@@ -280,6 +304,22 @@ void conEachDrop::endQuestion()
 {
     Timer1->stop();
     m_animation->stop();
+    // How it went: the meanings that reached the floor, each word once.
+    QStringList words;
+    int landed = 0;
+    QSet<QString> named;
+    for (int i = 1; i <= m_game.entryCount(); ++i) {
+        const DropEntry &e = m_game.entry(i);
+        if (e.Cleared)
+            continue;
+        ++landed;
+        const QString word = dropAnswer(e.English) + QLatin1Char(' ') + e.Chinese.trimmed();
+        if (!named.contains(word)) {
+            named.insert(word);
+            words.append(word);
+        }
+    }
+    gameresult->finish(QStringLiteral("落地"), landed, QStringLiteral("个"), words, QStringLiteral("全部接住了"));
     if (!AskQuestion(QStringLiteral("测试询问"), QStringLiteral("  本次练习结束,是否开始进行另一次练习?  "))) {
         inputenglish->setFocus();
         return;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QVector>
 
+class GameResultLine;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -48,9 +49,12 @@ public:
     QPushButton *Command2; // 规则
     QLabel *currwordtext;
     QTimer *Timer1; // the fall clock, 500 ms
+    // How the game went, shown before the end question.
+    GameResultLine *gameresult;
 
 public slots:
-    // One tick of the fall clock.
+    // One tick of the fall clock. While a dialog of the program is open over
+    // the game the fall stands still.
     void Timer1_Timer();
     // Enter in the typing box.
     void inputenglish_Enter();

@@ -30,6 +30,7 @@ void PairGame::start(const QVector<WordRecord> &words)
 {
     ++m_generation;
     m_waiting.clear();
+    m_wrongPairs.clear();
     m_selected = NoCell;
     const QVector<PairCard> cards = dealPairCards(words, m_cells.size() / 2);
     for (int n = 0; n < m_cells.size(); ++n) {
@@ -113,10 +114,13 @@ void PairGame::judge(int cell)
         hide(first);
         hide(cell);
     } else {
+        m_wrongPairs.append({m_cells[first].card.text.trimmed(), m_cells[cell].card.text.trimmed()});
         setLook(first, Look::Normal, m_rules.labelWhenNormal);
         setLook(cell, Look::Normal, m_rules.labelWhenNormal);
     }
     m_selected = NoCell;
+    if (pair && shownCount() == 0 && m_fx.cleared)
+        m_fx.cleared();
 }
 
 void PairGame::setLook(int cell, Look look, bool labelShown)

@@ -3,6 +3,7 @@
 #include "data/records.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -76,6 +77,7 @@ public:
         std::function<void(const QString &name, int flags)> sound;    // PlaySoundFile
         std::function<void(int seconds)> wait;                        // WaitSeconds
         std::function<void(int first, int second, bool pair)> judged; // two cells compared
+        std::function<void()> cleared;                                // the last pair has gone
     };
 
     static constexpr int NoCell = 99;
@@ -110,6 +112,8 @@ public:
     const Cell &cell(int n) const { return m_cells.at(n); }
     // Cells still on the board.
     int shownCount() const;
+    // The texts of the two cards of each wrong pair of this board, in order.
+    const QList<QPair<QString, QString>> &wrongPairs() const { return m_wrongPairs; }
 
     // Which cells are on the board, for the keyboard moves below.
     QVector<bool> shownCells() const;
@@ -130,4 +134,5 @@ private:
     bool m_draining = false;
     quint64 m_generation = 0; // raised by every start, so a held pair knows it is stale
     QList<std::function<void()>> m_waiting;
+    QList<QPair<QString, QString>> m_wrongPairs;
 };

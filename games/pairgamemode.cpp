@@ -3,6 +3,7 @@
 #include "cards.h"
 #include "data/session.h"
 #include "data/words.h"
+#include "gameresult.h"
 #include "platform/mainbas.h"
 
 #include <QKeyEvent>
@@ -45,7 +46,8 @@ PairGameMode::PairGameMode(const Design &design, QWidget *parent)
       m_game(design.rules, {[this](int n) { showCell(n); }, [this](int n) { paintNow(n); },
                             [](const QString &name, int flags) { PlaySoundFile(name, flags); },
                             [](int seconds) { WaitSeconds(seconds); },
-                            [this](int first, int second, bool pair) { judge(first, second, pair); }})
+                            [this](int first, int second, bool pair) { judge(first, second, pair); },
+                            [this] { showResult(); }})
 {
     setFocusPolicy(Qt::StrongFocus);
     m_title = std::make_unique<uikit::TitleLine>(this, design.title);
@@ -84,6 +86,10 @@ PairGameMode::PairGameMode(const Design &design, QWidget *parent)
         connect(picture, &CardPicture::clicked, this, pick);
         connect(label, &CardLabel::clicked, this, pick);
     }
+    // Across the middle of the board, which is empty when it shows.
+    const QRect firstCard = design.card(0), lastCard = design.card(cells - 1);
+    gameresult = new GameResultLine(this, QRect(firstCard.left(), (firstCard.top() + lastCard.bottom()) / 2 - 13,
+                                                lastCard.right() - firstCard.left() + 1, 26));
     m_focusMark = new FocusMark(this);
     Command1 =
         uikit::modeButton(this, QStringLiteral("Command1"), QStringLiteral("再来"), design.again.x(), design.again.y());
@@ -119,12 +125,22 @@ void PairGameMode::start(int kind)
     m_startKind = kind;
     m_markShown = true;
     ShuffleWords();
+    gameresult->begin();
     const SessionState &s = session();
     m_words = s.CurrentWords.mid(0, qMin<qsizetype>(s.CurrentWordCount, s.CurrentWords.size()));
     m_watch.restart();
     m_game.start(m_words);
     setFocus(Qt::OtherFocusReason);
     setFocusCell(nearestShownCell(m_game.shownCells(), 0));
+}
+
+void PairGameMode::showResult()
+{
+    QStringList pairs;
+    for (const auto &[first, second] : m_game.wrongPairs())
+        pairs.append(first + QStringLiteral("—") + second);
+    gameresult->finish(QStringLiteral("配错"), int(pairs.size()), QStringLiteral("次"), pairs,
+                       QStringLiteral("没有配错"));
 }
 
 void PairGameMode::Command1_Click()

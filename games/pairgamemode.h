@@ -13,6 +13,7 @@
 #include <memory>
 
 class CardLabel;
+class GameResultLine;
 class CardPicture;
 class QPushButton;
 
@@ -42,6 +43,8 @@ public:
     QVector<CardLabel *> showtext;
     QPushButton *Command1 = nullptr; // 再来
     QPushButton *Command2 = nullptr; // 规则
+    // How the game went, on the empty board once the last pair has gone.
+    GameResultLine *gameresult = nullptr;
 
 protected:
     struct Design
@@ -66,6 +69,7 @@ private:
     void start(int kind);
     void Command1_Click();
     void Command2_Click();
+    void showResult();
     void showCell(int cell);
     void paintNow(int cell);
     void setFocusCell(int cell);

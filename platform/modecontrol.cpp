@@ -10,6 +10,34 @@
 #include <QMenuBar>
 #include <QShortcut>
 
+qint32 wordsOfSections(qint32 wordCount, qint32 from, qint32 to)
+{
+    if (wordCount <= 0 || from < 1 || to < from)
+        return 0;
+    const qint64 first = qint64(SectionSize) * (from - 1);
+    const qint64 last = qMin<qint64>(wordCount, qint64(SectionSize) * to);
+    return qint32(qBound(qint64(0), last - first, qint64(SectionSize)));
+}
+
+qint32 wordsLoaded()
+{
+    const SessionState &s = session();
+    return s.CurrentLibrary.WordCount > 0 ? s.CurrentWordCount : 0;
+}
+
+bool enoughWords(qint32 words, int needed)
+{
+    if (words >= needed)
+        return true;
+    if (needed >= SectionSize)
+        ShowWarning(QStringLiteral("本节词汇不足25个词,不能进行此项练习!"));
+    else if (needed >= 15)
+        ShowWarning(QStringLiteral("本节词汇不足15个词,不能进行此项练习!"));
+    else
+        ShowWarning(QStringLiteral("本节词汇不足四个词,不能进行此项练习!"));
+    return false;
+}
+
 ModeControl::ModeControl(QWidget *parent) : QWidget(parent) {}
 
 QShortcut *ModeControl::addKey(const QKeySequence &key, const std::function<void()> &action)
@@ -62,6 +90,8 @@ bool ModeControl::NextSection()
 bool ModeControl::moveToSection(qint32 section)
 {
     SessionState &s = session();
+    if (!enoughWords(wordsOfSections(s.CurrentLibrary.WordCount, section, section), wordsNeeded()))
+        return false;
     const qint32 before = s.CurrentStudent.Section;
     s.CurrentStudent.Section = section;
     FileError error;

@@ -131,7 +131,25 @@ QItemSelectionModel::SelectionFlags ChoiceList::selectionCommand(const QModelInd
 void ChoiceList::mousePressEvent(QMouseEvent *event)
 {
     m_rowAtPress = currentRow();
+    m_pressed = event->button() == Qt::LeftButton;
     QListWidget::mousePressEvent(event);
+}
+
+void ChoiceList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    if (m_scrollLater.isValid())
+        QListWidget::scrollTo(std::exchange(m_scrollLater, QPersistentModelIndex()));
+}
+
+void ChoiceList::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_pressed) {
+        m_scrollLater = index;
+        return;
+    }
+    QListWidget::scrollTo(index, hint);
 }
 
 QLabel *skinLabel(QWidget *parent, const QString &name, const QString &text, int x, int y, int w, int h)
@@ -227,8 +245,9 @@ void selectQuietly(QListWidget *list, int row)
 {
     const QSignalBlocker block(list);
     list->setCurrentRow(row);
+    // scrollTo, not scrollToItem, which passes a list's own scrollTo by.
     if (row >= 0)
-        list->scrollToItem(list->item(row));
+        list->scrollTo(list->model()->index(row, 0));
 }
 
 void setScrollQuietly(QScrollBar *bar, int maximum, int value)

@@ -70,6 +70,11 @@ class ChoiceList : public QListWidget
 public:
     explicit ChoiceList(QWidget *parent = nullptr);
 
+    // While the button is down the lines stay where they are: a line brought
+    // into view under the pointer would take the highlight from the line
+    // pressed. The line comes into view when the button is released.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void lineChosen(int row);
 
@@ -77,9 +82,12 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     int m_rowAtPress = -1;
+    bool m_pressed = false;
+    QPersistentModelIndex m_scrollLater;
 };
 
 // Builders that place a named control at a designed geometry (twips). Labels

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using namespace uikit;
@@ -57,7 +58,8 @@ conEachOption::conEachOption(QWidget *parent)
     setTextColor(chinesetext, WordRed);
 
     summary = new RunSummaryLine(this);
-    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(106, 67, 44, 22));
+    // Centred where the designed counter stood, wide enough for "50/50".
+    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(98, 67, 60, 22));
 
     QFont optionFont(QStringLiteral("宋体"));
     optionFont.setPointSizeF(12);
@@ -75,6 +77,9 @@ conEachOption::conEachOption(QWidget *parent)
         selecttext[k]->setFont(optionFont);
         selecttext[k]->resize(MarkLeft - TextLeft - 4, 26);
         setTextColor(selecttext[k], WordRed);
+        selecttext[k]->setCursor(Qt::PointingHandCursor);
+        selecttext[k]->setToolTip(selectimg[k]->toolTip());
+        selecttext[k]->installEventFilter(this);
     }
     goodimg = new QLabel(this);
     goodimg->setObjectName(QStringLiteral("goodimg"));
@@ -242,7 +247,7 @@ void conEachOption::ShowCurrentQuestion()
         selectimg[k]->setVisible(offered);
         selecttext[k]->setVisible(offered);
     }
-    currwordtext->setText(QString::number(m_run.position()));
+    currwordtext->setText(QStringLiteral("%1/%2").arg(m_run.position()).arg(m_run.limit()));
     m_hinted = false;
     m_watch.restart();
 }
@@ -343,11 +348,13 @@ void conEachOption::Command1_Click()
 {
     if (m_run.traits().range) {
         frmTestSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restart(LoadTestWords, [this] { start(m_run.kind()); });
     } else {
         frmClassSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restart(LoadSectionWords, [this] { startAgain(); });
@@ -380,6 +387,24 @@ void conEachOption::Command5_Click()
 void conEachOption::Command6_Click()
 {
     AskRestart();
+}
+
+bool conEachOption::eventFilter(QObject *watched, QEvent *event)
+{
+    // A left click on an option's text chooses it, as on its picture: the
+    // press is the text's, the release inside it chooses.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((press || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (int k = 0; k < 4; ++k) {
+            if (watched != selecttext[k])
+                continue;
+            if (!press && selecttext[k]->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                selectimg_Click(k);
+            return true;
+        }
+    }
+    return ModeControl::eventFilter(watched, event);
 }
 
 void conEachOption::showEvent(QShowEvent *event)

@@ -38,10 +38,10 @@ public:
     QLabel *const *titletext = title.titletext;
     QLabel *chinesetext;
     uikit::PictureButton *selectimg[4];
-    QLabel *selecttext[4];
+    QLabel *selecttext[4]; // a click on the text chooses as on the picture
     QLabel *goodimg;
     QLabel *badimg;
-    QLabel *currwordtext;
+    QLabel *currwordtext;         // "27/50": the question on show of the run's questions
     QCheckBox *Check1;            // 声音开启
     RunSummaryLine *summary;      // a test's result, after its last question
     uikit::PictureButton *Image2; // previous question (←)
@@ -66,6 +66,8 @@ public slots:
     void Command6_Click();
 
 protected:
+    int wordsNeeded() const override { return 4; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace uikit;
 
@@ -69,11 +70,30 @@ conEachType::conEachType(QWidget *parent)
     inputenglish->setInputMethodHints(Qt::ImhLatinOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     inputenglish->installEventFilter(this);
     inputenglish->setToolTip(QStringLiteral("输入英文单词后按回车"));
-    // A key that changes the answer: the next hint starts again with one letter.
-    connect(inputenglish, &QLineEdit::textEdited, this, [this] { m_run.resetHint(); });
+    // A key that changes the answer: the next hint starts again with one
+    // letter, and a wrong answer shown goes.
+    connect(inputenglish, &QLineEdit::textEdited, this, [this] {
+        m_run.resetHint();
+        wrongtext->hide();
+    });
 
     summary = new RunSummaryLine(this);
-    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(168, 278, 44, 22));
+    // Under the answer's panel, as wide as the box, in the answer's face.
+    wrongtext = plainLabel(this, QStringLiteral("wrongtext"), 181, 243);
+    wrongtext->resize(320, 26);
+    QFont wrongFont(answerFont);
+    wrongFont.setStrikeOut(true);
+    wrongtext->setFont(wrongFont);
+    setTextColor(wrongtext, QColor(160, 96, 96));
+    wrongtext->setToolTip(QStringLiteral("刚才输入的错误答案"));
+    wrongtext->hide();
+    m_wrongShown = new QTimer(this);
+    m_wrongShown->setSingleShot(true);
+    m_wrongShown->setInterval(4000);
+    connect(m_wrongShown, &QTimer::timeout, wrongtext, &QWidget::hide);
+
+    // Centred where the designed counter stood, wide enough for "25/25".
+    currwordtext = counterLabel(this, QStringLiteral("currwordtext"), QRect(160, 278, 60, 22));
 
     Image2 = new PictureButton(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -228,11 +248,12 @@ void conEachType::ShowCurrentWord()
     } else {
         chinesetext->setText(w.Chinese.rtrimmed());
     }
-    currwordtext->setText(QString::number(m_run.position()));
+    currwordtext->setText(QStringLiteral("%1/%2").arg(m_run.position()).arg(m_run.count()));
     m_run.resetHint();
     m_hinted = false;
     m_watch.restart();
     inputenglish->clear();
+    wrongtext->hide();
     backToAnswer();
 }
 
@@ -296,8 +317,18 @@ void conEachType::checkAnswer()
         Image3_Click();
         return;
     }
+    const QString attempt = inputenglish->text().trimmed();
     PlaySoundFile(QStringLiteral("s02.lib"), 1);
     inputenglish->clear();
+    showWrongAttempt(attempt);
+}
+
+void conEachType::showWrongAttempt(const QString &attempt)
+{
+    // Heard as a sound, and seen: a learner without sound sees the slip.
+    wrongtext->setText(attempt);
+    wrongtext->setVisible(!attempt.isEmpty());
+    m_wrongShown->start();
 }
 
 void conEachType::judge(bool right)
@@ -363,11 +394,13 @@ void conEachType::Command1_Click()
     const TypeRunKind kind = m_run.kind();
     if (traitsOf(kind).range) {
         frmTestSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restart(LoadTestWords, [this, kind] { start(kind); });
     } else {
         frmClassSelect dialog(this);
+        dialog.wordsNeeded = wordsNeeded();
         showModal(&dialog);
         if (dialog.Success)
             restartSection();

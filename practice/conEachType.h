@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 // Type-in practice and dictation: the meaning of each word is shown (or the
 // word is spoken) and the student types the English word and presses Enter.
@@ -34,7 +35,10 @@ public:
     uikit::TitleLine title;
     QLabel *chinesetext;
     QLineEdit *inputenglish;
-    QLabel *currwordtext;
+    QLabel *currwordtext; // "7/25": the word on show of the run's words
+    // The last wrong answer, struck through under the box, until the next key,
+    // the next word or a few seconds have passed.
+    QLabel *wrongtext;
     uikit::PictureButton *Image2; // previous word
     uikit::PictureButton *Image3; // next word
     QPushButton *Command1;        // 课程
@@ -58,6 +62,7 @@ public slots:
     void Command7_Click();
 
 protected:
+    int wordsNeeded() const override { return 1; }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -75,6 +80,7 @@ private:
     void press(QWidget *control);
     void speakCurrent();
     void backToAnswer();
+    void showWrongAttempt(const QString &attempt);
 
     // The learning record: one judgement per Enter with text.
     void judge(bool right);
@@ -83,6 +89,7 @@ private:
     AnswerStopwatch m_watch; // from the word shown
     bool m_hinted = false;   // a hint was given for the word on show
     RunTally m_tally;
+    QTimer *m_wrongShown;
     // Composing text an input method has not committed yet.
     QString m_preedit;
 };

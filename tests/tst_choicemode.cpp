@@ -99,7 +99,7 @@ private slots:
         env.sound.played.clear();
 
         for (int p = 1; p <= 50; ++p) {
-            QCOMPARE(m->currwordtext->text(), QString::number(p));
+            QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QString::number(p));
             const QString prompt = p <= 25 ? QStringLiteral("w%1").arg(25 + p) : QStringLiteral("义%1").arg(p);
             QCOMPARE(m->chinesetext->text().trimmed(), prompt);
             for (int k = 0; k < 4; ++k) {
@@ -110,7 +110,7 @@ private slots:
             }
             click(rightPicture(m));
         }
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QCOMPARE(env.sound.names(), QStringList(50, QStringLiteral("sc1.lib")));
         QVERIFY(env.messages.shown().isEmpty());
     }
@@ -164,14 +164,14 @@ private slots:
         };
         QVERIFY(inRow(m->badimg, wrong));
         QVERIFY(inRow(m->goodimg, answer));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         using Played = QList<QPair<QString, int>>;
         QCOMPARE(env.sound.played, (soundOn ? Played{{sound, 1}} : Played()));
 
         click(m->selectimg[answer - 1]);
         QVERIFY(!m->badimg->isVisibleTo(m));
         QVERIFY(!m->goodimg->isVisibleTo(m));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(m->chinesetext->text().trimmed(), QStringLiteral("w2"));
         if (soundOn)
             QCOMPARE(env.sound.played.last(), (QPair<QString, int>{"sc1.lib", 1}));
@@ -194,20 +194,20 @@ private slots:
         QVERIFY(m->Check1->isChecked());
         for (int p = 1; p < 50; ++p)
             click(rightPicture(m));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("50"));
         const QVector<ChoiceQuestion> before = session().ChoiceQuestions;
 
         env.messages.answer(false);
         click(rightPicture(m));
         QCOMPARE(env.messages.texts(), QStringList{"  是否开始进行另一次测试?  "});
         QCOMPARE(env.messages.shown().last().title, QStringLiteral("测试询问"));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("50"));
         QCOMPARE(m->chinesetext->text(), before.last().Prompt.text());
 
         env.messages.answer(true);
         click(rightPicture(m));
         QCOMPARE(env.messages.shown().size(), 2);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QVERIFY(session().ChoiceQuestions.size() == 50);
         QVERIFY(session().ChoiceQuestions.first().Prompt != before.first().Prompt ||
                 session().ChoiceQuestions.first().Answer != before.first().Answer);
@@ -216,9 +216,9 @@ private slots:
         // the new answer decides.
         const int answer = question(1).Answer;
         click(m->selectimg[answer % 4]); // another slot
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         click(m->selectimg[answer - 1]);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
     }
 
     // 听写选择: the English prompts only, spoken; no sound box and no sounds.
@@ -247,48 +247,144 @@ private slots:
         QCOMPARE(env.speech.spoken.last(), QStringLiteral("w2"));
         click(m->Image2);
         click(m->Image2);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("25"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("25"));
         click(m->Image3);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QCOMPARE(env.sound.played.size(), 1); // snone.lib only
     }
 
-    // 下节 inside the mode reaches a last section of fewer than four words:
-    // the run starts there and ends, its questions offering what there is.
-    void shortLastSectionReachedInsideTheMode_data()
+    // 下节 inside the mode onto a last section of fewer than four words is
+    // refused with the main window's text: the section stays, in memory and
+    // in the student file, and so does the run.
+    void shortLastSectionIsRefusedInsideTheMode_data()
     {
         QTest::addColumn<int>("bookWords");
-        QTest::addColumn<int>("left");
-        QTest::addRow("3 words left") << 28 << 3;
-        QTest::addRow("1 word left") << 26 << 1;
+        QTest::addRow("3 words left") << 28;
+        QTest::addRow("1 word left") << 26;
     }
-    void shortLastSectionReachedInsideTheMode()
+    void shortLastSectionIsRefusedInsideTheMode()
     {
         QFETCH(int, bookWords);
-        QFETCH(int, left);
         TestEnvironment env;
         prepare(env, bookWords, 1);
         frmMain w;
         run(w, "menuEachSelect");
         conEachOption *m = w.conEachOption1;
+        click(rightPicture(m));
+        const QVector<ChoiceQuestion> before = session().ChoiceQuestions;
         env.messages.answer(true);
         click(m->Command3);
-        QCOMPARE(env.messages.texts(), QStringList{"  是否要载入本书下一节新单词学习?  "});
-        QCOMPARE(session().CurrentStudent.Section, 2);
-        QCOMPARE(savedSection(), 2);
-        QCOMPARE(titles(m), (QStringList{"测试书", "第 2 节  ", QStringLiteral("共 2 节 %1 词").arg(bookWords)}));
-        QCOMPARE(session().ChoiceQuestions.size(), 2 * left);
-        for (int p = 1; p <= 2 * left; ++p) {
-            int offered = 0;
-            for (int k = 0; k < 4; ++k)
-                offered += m->selectimg[k]->isVisibleTo(m) && m->selecttext[k]->isVisibleTo(m);
-            QCOMPARE(offered, left);
-            if (p < 2 * left)
-                click(rightPicture(m));
-        }
-        env.messages.answer(false);
+        QCOMPARE(env.messages.texts(),
+                 (QStringList{"  是否要载入本书下一节新单词学习?  ", "  本节词汇不足四个词,不能进行此项练习!  "}));
+        QCOMPARE(session().CurrentStudent.Section, 1);
+        QCOMPARE(savedSection(), 1);
+        QCOMPARE(titles(m), (QStringList{"测试书", "第 1 节  ", QStringLiteral("共 2 节 %1 词").arg(bookWords)}));
+        QCOMPARE(m->run().position(), 2);
+        QCOMPARE(session().ChoiceQuestions.size(), 50);
+        QCOMPARE(session().ChoiceQuestions.first().Prompt, before.first().Prompt);
         click(rightPicture(m));
-        QCOMPARE(env.messages.texts().last(), QStringLiteral("  是否开始进行另一次测试?  "));
+        QCOMPARE(m->run().position(), 3);
+    }
+
+    // 课程 onto too few words is refused in the dialog, which stays open: a
+    // section run onto the empty custom library, a range run onto a range of
+    // three words. Cancelled, the run goes on as it was.
+    void courseOntoTooFewWordsIsRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::addRow("逐词过关(选择)") << "menuEachSelect1"
+                                        << "frmClassSelect";
+        QTest::addRow("选择题") << "menuAllSelect"
+                                << "frmTestSelect";
+    }
+    void courseOntoTooFewWordsIsRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, dialog);
+        TestEnvironment env;
+        prepare(env, 53, 1);
+        TestRange &range = session().CurrentTestRange;
+        range.BookFile = QStringLiteral("e01.lib");
+        range.FromSection = 1;
+        range.ToSection = 2;
+        frmMain w;
+        run(w, command.toLatin1().constData());
+        conEachOption *m = w.conEachOption1;
+        click(rightPicture(m));
+        const QString prompt = m->run().current().Prompt.text();
+        env.dialogs.then([&env, dialog](QDialog *d) {
+            if (dialog == QLatin1String("frmClassSelect")) {
+                clickLine(d, "bookselect", 1); // 自定义疑难词库, 0 words
+            } else {
+                scrollTo(d, "VScroll2", 3); // section 3 of 53 words: 3 words
+                scrollTo(d, "VScroll1", 3);
+            }
+            click(d, "Command1");
+            QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
+            QVERIFY(d->isVisible());
+            click(d, "Command2");
+        });
+        click(m->Command1);
+        QCOMPARE(env.dialogs.seen, QStringList{dialog});
+        QCOMPARE(session().CurrentStudent.BookFile.rtrimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(session().CurrentTestRange.ToSection, 2);
+        QCOMPARE(m->run().position(), 2);
+        QCOMPARE(m->run().current().Prompt.text(), prompt);
+        QVERIFY(m->isVisibleTo(&w));
+    }
+
+    // A click on an option's text chooses it, as a click on its picture does.
+    void optionTextChooses()
+    {
+        TestEnvironment env;
+        prepare(env, 100, 1);
+        frmMain w;
+        run(w, "menuEachSelect1");
+        conEachOption *m = w.conEachOption1;
+        const int answer = m->run().current().Answer;
+        click(m->selecttext[answer % 4]);
+        QVERIFY(m->badimg->isVisibleTo(m));
+        QCOMPARE(m->run().position(), 1);
+        click(m->selecttext[answer - 1]);
+        QCOMPARE(m->run().position(), 2);
+        QVERIFY(!m->badimg->isVisibleTo(m));
+        QVERIFY(m->selecttext[0]->cursor().shape() == Qt::PointingHandCursor);
+    }
+
+    // The counter tells the question on show and how many the run has.
+    void counterShowsWhereOfHowMany_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addRow("逐词过关(选择)") << "menuEachSelect1"
+                                        << "1/50"
+                                        << "2/50";
+        QTest::addRow("听写选择") << "menuListenSel"
+                                  << "1/25"
+                                  << "2/25";
+        QTest::addRow("选择题测试") << "menuEachSelect"
+                                    << "1/50"
+                                    << "2/50";
+    }
+    void counterShowsWhereOfHowMany()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestEnvironment env;
+        prepare(env, 100, 1);
+        frmMain w;
+        run(w, command.toLatin1().constData());
+        conEachOption *m = w.conEachOption1;
+        const QPoint centre = m->currwordtext->geometry().center();
+        QCOMPARE(m->currwordtext->text(), first);
+        click(rightPicture(m));
+        QCOMPARE(m->currwordtext->text(), second);
+        QCOMPARE(m->currwordtext->geometry().center(), centre);
+        QVERIFY(m->currwordtext->fontMetrics().horizontalAdvance(QStringLiteral("50/50")) <
+                m->currwordtext->contentsRect().width());
     }
 
     // Range tests: the titles name the range, and the meaning prompts are
@@ -324,7 +420,7 @@ private slots:
         env.messages.answer(true);
         click(m->Command6);
         QCOMPARE(env.messages.texts(), QStringList{"  是否开始进行另一次测试?  "});
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         for (int j = 0; j < 25; ++j)
             QCOMPARE(question(26 + j).Prompt, session().CurrentWords[j].Chinese);
     }
@@ -344,22 +440,23 @@ private slots:
         const int answer = m->run().current().Answer;
         QTest::keyClick(&w, Qt::Key(Qt::Key_1 + answer % 4)); // wrong
         QVERIFY(m->badimg->isVisible());
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QTest::keyClick(&w, Qt::Key(Qt::Key_1 + answer - 1));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QVERIFY(!m->badimg->isVisible());
         QTest::keyClick(&w, Qt::Key_Right);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("3"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("3"));
         QTest::keyClick(&w, Qt::Key_Left);
         QTest::keyClick(&w, Qt::Key_Left);
         QTest::keyClick(&w, Qt::Key_Left);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("50"));
         // The option pictures take the focus with Tab and choose with Space.
         m->selectimg[0]->setFocus();
         QTest::keyClick(m->selectimg[0], Qt::Key_Tab);
         QVERIFY(m->selectimg[1]->hasFocus());
         QTest::keyClick(m->selectimg[1], Qt::Key_Space);
-        QCOMPARE(m->currwordtext->text(), question(50).Answer == 2 ? QStringLiteral("1") : QStringLiteral("50"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0),
+                 question(50).Answer == 2 ? QStringLiteral("1") : QStringLiteral("50"));
 
         run(w, "menuListenSel");
         QTest::keyClick(&w, Qt::Key_F2);
@@ -370,7 +467,7 @@ private slots:
         // The test runs have no arrows: the arrow keys do nothing there.
         run(w, "menuEachListenSel");
         QTest::keyClick(&w, Qt::Key_Right);
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QVERIFY(env.messages.shown().isEmpty());
     }
 
@@ -395,7 +492,7 @@ private slots:
         QCOMPARE(session().CurrentStudent.Section, 1);
         QCOMPARE(savedSection(), 1);
         QCOMPARE(m->titletext[1]->text(), QStringLiteral("第 1 节  "));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(session().ChoiceQuestions.size(), before.size());
         QCOMPARE(session().ChoiceQuestions.first().Prompt, before.first().Prompt);
         QCOMPARE(session().ChoiceQuestions.first().Answer, before.first().Answer);
@@ -413,7 +510,7 @@ private slots:
         click(rightPicture(m));
         click(m->Command1); // no action scripted: cancelled
         QCOMPARE(env.dialogs.seen, QStringList{"frmClassSelect"});
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(session().CurrentStudent.Section, 1);
 
         env.dialogs.then([](QDialog *d) {
@@ -423,7 +520,7 @@ private slots:
         click(m->Command1);
         QCOMPARE(session().CurrentStudent.Section, 3);
         QCOMPARE(m->titletext[1]->text(), QStringLiteral("第 3 节  "));
-        QCOMPARE(m->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(m->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QStringList prompts;
         for (int p = 1; p <= 25; ++p)
             prompts << question(p).Prompt.rtrimmed();

@@ -11,6 +11,7 @@
 #include "tests/testsupport/testsupport.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,21 +346,111 @@ private slots:
         QCOMPARE(fallingLabels(game).size(), 50);
     }
 
-    void anEmptyBookStillEnds()
+    // An empty library loads one empty word: a game of two blank labels
+    // would teach nothing, so it is refused as the other modes refuse too
+    // few words, and no game shows.
+    void anEmptyBookIsRefused()
     {
-        // An empty library loads one empty word: its two labels show nothing
-        // but fall, land and end the game like any other.
         TestEnvironment env;
         prepare(env, {});
         frmMain w;
         trigger(w, "menuSpeed");
+        QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
+        QVERIFY(!w.conEachDrop1->isVisibleTo(&w));
+        QVERIFY(!w.conEachDrop1->Timer1->isActive());
+    }
+
+    // While a dialog of the program is open over the game (its rules, the
+    // dictionary being made) the fall stands still, and the end question
+    // never comes on top of it: the game goes on once the dialog is closed.
+    void theFallWaitsBehindDialogs()
+    {
+        TestEnvironment env;
+        prepare(env, numberedWords(3));
+        frmMain w;
+        LowestRandom lowest;
+        trigger(w, "menuSpeed");
         conEachDrop *game = w.conEachDrop1;
-        QCOMPARE(game->game().entryCount(), 2);
-        QVERIFY(game->showtext[0]->height() > 0);
+        const DropGame &g = game->game();
+        game->Timer1_Timer();
+        auto standsStill = [game, &g](QDialog *d) {
+            const double top = g.label(0).top;
+            const int released = g.LastReleased();
+            for (int t = 0; t < 400; ++t)
+                game->Timer1_Timer();
+            QCOMPARE(g.label(0).top, top);
+            QCOMPARE(g.LastReleased(), released);
+            QVERIFY(d->isVisible());
+            d->reject();
+        };
+        env.dialogs.then(standsStill);
+        QTest::mouseClick(game->Command2, Qt::LeftButton); // 规则
+        QCOMPARE(env.dialogs.seen, QStringList{"frmDropRule"});
+        const double top = g.label(0).top;
+        game->Timer1_Timer();
+        QVERIFY(g.label(0).top > top);
+
+        // Near its end: all released, the last one falling.
+        QVERIFY(tickUntil(game, [&] { return g.LastReleased() == 6; }));
+        env.dialogs.then(standsStill);
+        QTest::mouseClick(game->Command2, Qt::LeftButton);
+        QVERIFY(env.messages.shown().isEmpty());
+        QVERIFY(game->Timer1->isActive());
+
+        // 生成字典 over the game (no dictionary yet), cancelled.
+        env.dialogs.then(standsStill);
+        trigger(w, "menuToolDict");
+        QCOMPARE(env.dialogs.seen, (QStringList{"frmDropRule", "frmDropRule", "frmGenDict"}));
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    // Before the end question one line in the game's area tells how it went:
+    // the time taken and the meanings that reached the floor, with their
+    // words. A new game takes it away.
+    void resultLineBeforeTheEndQuestion()
+    {
+        TestEnvironment env;
+        prepare(env, numberedWords(3));
+        env.clock.msOfDay = 9 * 3600 * 1000;
+        frmMain w;
+        LowestRandom lowest;
+        trigger(w, "menuSpeed");
+        conEachDrop *game = w.conEachDrop1;
+        const DropGame &g = game->game();
+        auto *result = game->findChild<QLabel *>(QStringLiteral("gameresult"));
+        QVERIFY(result);
+        QVERIFY(!result->isVisibleTo(game));
+        // Every entry is typed but both of w2's, which reach the floor.
+        QStringList missed;
+        bool asked = false;
         env.messages.answer(false);
-        QVERIFY(tickUntil(
-            game, [&] { return !env.messages.shown().isEmpty(); }, 500));
+        for (int t = 0; t < 2000 && !asked; ++t) {
+            for (int i = g.FirstTracked(); i <= g.LastReleased(); ++i)
+                if (!g.entry(i).Cleared && wordOf(game, i) != QLatin1String("w2"))
+                    answer(w, wordOf(game, i));
+            asked = !env.messages.shown().isEmpty();
+            if (!asked) {
+                env.clock.msOfDay += 500;
+                game->Timer1_Timer();
+                asked = !env.messages.shown().isEmpty();
+            }
+        }
+        QVERIFY(asked);
         QCOMPARE(env.messages.texts(), QStringList{EndQuestion});
+        QVERIFY(result->isVisibleTo(game));
+        const qint64 seconds = (env.clock.msOfDay - 9 * 3600 * 1000) / 1000;
+        const QString text = result->text();
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("用时 %1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("落地 2 个")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("w2")) && text.contains(QStringLiteral("义2")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("w1")) && !text.contains(QStringLiteral("w3")), qPrintable(text));
+        QVERIFY(game->rect().contains(result->geometry()));
+        QVERIFY(result->fontMetrics().horizontalAdvance(text) <= result->contentsRect().width());
+
+        trigger(w, "menuSpeed"); // a new game
+        QVERIFY(!result->isVisibleTo(game));
     }
 
     void aNewRangeTestThatCannotBeDrawnSaysWhy()

@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(words.size(), 25);
 
         QCOMPARE(t->run().position(), 1);
-        QCOMPARE(t->currwordtext->text(), QStringLiteral("1"));
+        QCOMPARE(t->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
         QVERIFY(t->inputenglish->text().isEmpty());
         QVERIFY(answerHasFocus(t));
         if (listening) {
@@ -237,7 +237,7 @@ private slots:
         answer(t, QStringLiteral(" apple "));
         QCOMPARE(env.sound.names(), (QStringList{"s02.lib", "s01.lib"}));
         QCOMPARE(env.sound.played.last().second, 1);
-        QCOMPARE(t->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(t->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QCOMPARE(t->chinesetext->text(), QStringLiteral("n. 猫"));
         QVERIFY(t->inputenglish->text().isEmpty());
 
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(env.messages.shown().isEmpty());
         QTest::mouseClick(t->Image2, Qt::LeftButton); // from word 1 to the last
         QCOMPARE(current(t), QStringLiteral("w27"));
-        QCOMPARE(t->currwordtext->text(), QStringLiteral("2"));
+        QCOMPARE(t->currwordtext->text().section(QLatin1Char('/'), 0, 0), QStringLiteral("2"));
         QTest::mouseClick(t->Image3, Qt::LeftButton);
         QCOMPARE(current(t), QStringLiteral("w26"));
         QVERIFY(answerHasFocus(t));
@@ -602,6 +602,115 @@ private slots:
         QCoreApplication::sendEvent(t->inputenglish, &commit);
         QTest::keyClick(t->inputenglish, Qt::Key_Return);
         QCOMPARE(current(t), QStringLiteral("take a dancing class"));
+    }
+
+    // A wrong answer is heard (s02.lib) and the box empties, as ever; the
+    // attempt stays in sight under the box, struck through, until the next key
+    // or the next word, so that a learner without sound sees the slip.
+    void wrongAttemptStaysInSight_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("逐词过关(填空)") << "menuType";
+        QTest::addRow("听写单词") << "menuListenType";
+    }
+    void wrongAttemptStaysInSight()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        prepare(env, 100, 1);
+        frmMain w;
+        showWindow(w);
+        conEachType *t = ::command(w, command.toLatin1().constData());
+        auto *wrong = t->findChild<QLabel *>(QStringLiteral("wrongtext"));
+        QVERIFY(wrong);
+        QVERIFY(!wrong->isVisible());
+        env.sound.played.clear();
+
+        answer(t, QStringLiteral("aple"));
+        QVERIFY(t->inputenglish->text().isEmpty());
+        QCOMPARE(env.sound.names(), QStringList{"s02.lib"});
+        QCOMPARE(current(t), QStringLiteral("apple"));
+        QVERIFY(wrong->isVisible());
+        QCOMPARE(wrong->text(), QStringLiteral("aple"));
+        QVERIFY(wrong->font().strikeOut());
+        QVERIFY(wrong->y() >= t->inputenglish->geometry().bottom());
+        QVERIFY(t->rect().contains(wrong->geometry()));
+        QVERIFY(wrong->width() >= wrong->sizeHint().width());
+
+        QTest::keyClicks(t->inputenglish, QStringLiteral("a")); // the next try begins
+        QVERIFY(!wrong->isVisible());
+        answer(t, QStringLiteral("pple"));
+        QCOMPARE(current(t), QStringLiteral("cat"));
+        answer(t, QStringLiteral("dog"));
+        QVERIFY(wrong->isVisible());
+        answer(t, QStringLiteral("cat")); // right: the next word shows alone
+        QCOMPARE(current(t), QStringLiteral("take a dancing class"));
+        QVERIFY(!wrong->isVisible());
+        QVERIFY(env.messages.shown().isEmpty());
+    }
+
+    // The counter tells the word on show and how many the run has, in the
+    // same place, and the text fits it.
+    void counterShowsWhereOfHowMany_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addRow("逐词过关(填空)") << "menuType" << 100 << 1 << "1/25"
+                                        << "2/25";
+        QTest::addRow("last section of 10") << "menuType" << 60 << 3 << "1/10"
+                                            << "2/10";
+        QTest::addRow("听写过关") << "menuEachListenType" << 100 << 1 << "1/25"
+                                  << "2/25";
+        QTest::addRow("填空题") << "menuAllType" << 100 << 1 << "1/25"
+                                << "2/25";
+    }
+    void counterShowsWhereOfHowMany()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, words);
+        QFETCH(int, section);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        TestEnvironment env;
+        prepare(env, words, section);
+        frmMain w;
+        conEachType *t = ::command(w, command.toLatin1().constData());
+        const QRect place = t->currwordtext->geometry();
+        QCOMPARE(t->currwordtext->text(), first);
+        answer(t, current(t));
+        QCOMPARE(t->currwordtext->text(), second);
+        QCOMPARE(t->currwordtext->geometry().center(), place.center());
+        QVERIFY(t->currwordtext->fontMetrics().horizontalAdvance(QStringLiteral("25/25")) <
+                t->currwordtext->contentsRect().width());
+    }
+
+    // 课程 onto a course without words (the empty custom library) is refused
+    // in the dialog, which stays open; cancelled, the run goes on unchanged.
+    void courseWithoutWordsIsRefused()
+    {
+        TestEnvironment env;
+        prepare(env, 100, 2);
+        frmMain w;
+        conEachType *t = command(w, "menuType");
+        answer(t, current(t));
+        const QStringList before = runWords(t);
+        env.dialogs.then([&env](QDialog *d) {
+            clickLine(d, "bookselect", 1); // 自定义疑难词库, 0 words
+            click(d, "Command1");
+            QCOMPARE(env.messages.texts(), QStringList{"  本节词汇不足四个词,不能进行此项练习!  "});
+            QVERIFY(d->isVisible());
+            click(d, "Command2");
+        });
+        QTest::mouseClick(t->Command1, Qt::LeftButton);
+        QCOMPARE(session().CurrentStudent.BookFile.rtrimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(savedStudent().BookFile.rtrimmed(), QStringLiteral("e01.lib"));
+        QCOMPARE(session().CurrentStudent.Section, 2);
+        QCOMPARE(runWords(t), before);
+        QCOMPARE(t->run().position(), 2);
+        QVERIFY(t->isVisibleTo(&w));
     }
 
     void keyboardOnly()

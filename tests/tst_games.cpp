@@ -16,6 +16,7 @@
 #include "tests/testsupport/testsupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -708,6 +709,59 @@ private slots:
         QCOMPARE(env.messages.texts(), QStringList{Again});
         QVERIFY(!shown(m, 0).isEmpty());
         QCOMPARE(shown(m, 0) == QStringLiteral("?"), !eye);
+    }
+
+    // When the last pair has gone, one line on the empty board tells how it
+    // went: the time taken and the wrong pairs with their texts. A new game
+    // takes it away.
+    void resultLineOnTheEmptyBoard_data()
+    {
+        QTest::addColumn<bool>("eye");
+        QTest::addRow("eye") << true;
+        QTest::addRow("memory") << false;
+    }
+    void resultLineOnTheEmptyBoard()
+    {
+        QFETCH(bool, eye);
+        TestEnvironment env;
+        studentOn(env, numberedWords(25), 1);
+        env.clock.msOfDay = 10 * 3600 * 1000;
+        frmMain w;
+        settle(env);
+        action(w, eye ? QStringLiteral("menuEachEye") : QStringLiteral("menuMemory"))->trigger();
+        PairGameMode *m = mode(w, eye);
+        auto *result = m->findChild<QLabel *>(QStringLiteral("gameresult"));
+        QVERIFY(result);
+        QVERIFY(!result->isVisible());
+        // One wrong pair, the meaning of word 1 with the English of word 2,
+        // then every pair; the learner takes 83 seconds besides the pauses.
+        const QString meaning1 = m->showtext[cellsOf(m, 1).first]->text().trimmed();
+        const QString english2 = m->showtext[cellsOf(m, 2).second]->text().trimmed();
+        const qint64 begin = 10 * 3600 * 1000;
+        clickCell(m, cellsOf(m, 1).first);
+        clickCell(m, cellsOf(m, 2).second);
+        env.clock.msOfDay += 83 * 1000;
+        const int pairs = cellCount(eye) / 2;
+        for (int k = 1; k <= pairs; ++k) {
+            clickCell(m, cellsOf(m, k).first);
+            QVERIFY(!result->isVisibleTo(m));
+            clickCell(m, cellsOf(m, k).second);
+        }
+        const qint64 seconds = (env.clock.msOfDay - begin) / 1000;
+        QVERIFY(result->isVisibleTo(m));
+        const QString text = result->text();
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("用时 %1分%2秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("配错 1 次")), qPrintable(text));
+        QVERIFY2(text.contains(meaning1) && text.contains(english2), qPrintable(text));
+        // One line, inside the board.
+        QVERIFY(m->rect().contains(result->geometry()));
+        QVERIFY(result->fontMetrics().horizontalAdvance(text) <= result->contentsRect().width());
+        env.messages.answer(true);
+        QTest::mouseClick(m->Command1, Qt::LeftButton);
+        QCOMPARE(env.messages.texts(), QStringList{Again});
+        QVERIFY(!result->isVisibleTo(m));
     }
 
     // "规则" shows the game's rules, letter for letter; "返回" closes them.

@@ -8,6 +8,7 @@
 #include "tests/testsupport/testsupport.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -606,6 +607,123 @@ private slots:
         QTRY_VERIFY(QApplication::focusWidget() != bar);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QCOMPARE(view->currwordtext->text(), QStringLiteral("2"));
+    }
+
+    // The captions glide in at the pace the window was designed for, a tick
+    // about every 16 ms: the 62 steps take about a second, also where the
+    // timer could tick every millisecond.
+    void introGlidesInForAboutASecond()
+    {
+        TestEnvironment env;
+        QElapsedTimer clock;
+        clock.start();
+        frmMain w;
+        QVERIFY(w.Timer1->interval() >= 15); // however fast the platform's timers are
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.introRunning(), 20000);
+        QVERIFY2(clock.elapsed() >= 62 * 15, qPrintable(QString::number(clock.elapsed())));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(w.ShowText[i]->x(), w.IntroTarget);
+    }
+
+    // A course or a range without words starts no run: every study and test
+    // command is refused with the main window's text for the words it needs,
+    // and no mode shows.
+    void commandsOnAnEmptyLibraryAreRefused_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("range");
+        QTest::addColumn<QString>("refusal");
+        const QString four = QStringLiteral("本节词汇不足四个词,不能进行此项练习!");
+        const QString fifteen = QStringLiteral("本节词汇不足15个词,不能进行此项练习!");
+        const QString all = QStringLiteral("本节词汇不足25个词,不能进行此项练习!");
+        for (const char *c : {"menuType", "menuEachSelect1", "menuListenType", "menuListenSel", "menuSpeed",
+                              "menuEachIn", "menuEachSelect", "menuEachListenType", "menuEachListenSel"})
+            QTest::addRow("%s", c) << c << false << four;
+        QTest::addRow("menuEachEye") << "menuEachEye" << false << all;
+        QTest::addRow("menuMemory") << "menuMemory" << false << fifteen;
+        for (const char *c : {"menuAllType", "menuAllSelect", "menuAllListenType", "menuAllListenSel", "menuAllSpeed"})
+            QTest::addRow("%s", c) << c << true << four;
+        QTest::addRow("menuAllEye") << "menuAllEye" << true << all;
+        QTest::addRow("menuAllMemory") << "menuAllMemory" << true << fifteen;
+    }
+    void commandsOnAnEmptyLibraryAreRefused()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, range);
+        QFETCH(QString, refusal);
+        TestEnvironment env;
+        writeBooks(env);
+        frmMain w;
+        registerStudent(w, env, QStringLiteral("李四"), 0);
+        SessionState &s = session();
+        if (range) {
+            s.CurrentTestRange.BookFile = QStringLiteral("e99.lib");
+            s.CurrentTestRange.FromSection = 1;
+            s.CurrentTestRange.ToSection = 1;
+        } else {
+            s.CurrentStudent.BookFile = QStringLiteral("e99.lib");
+            s.CurrentStudent.Section = 1;
+        }
+        action(w, command)->trigger();
+        QCOMPARE(env.messages.texts(), QStringList{"  " + refusal + "  "});
+        for (ModeControl *mode : std::as_const(w.modes))
+            QVERIFY2(!mode->isVisibleTo(&w), qPrintable(mode->objectName()));
+    }
+
+    // A click on the half-shown last line of a book list chooses that line:
+    // highlight, counts and the choice kept are the same book's, and the line
+    // then comes into full view.
+    void halfShownLineClickedIsTheChoice_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("课程选择") << "menuSelect";
+        QTest::addRow("选择测试词库") << "menuTestWordsSelect";
+    }
+    void halfShownLineClickedIsTheChoice()
+    {
+        QFETCH(QString, command);
+        TestEnvironment env;
+        QVector<CatalogBook> books;
+        for (int i = 1; i <= 8; ++i) {
+            const QString file = QStringLiteral("e%1.lib").arg(i, 2, 10, QLatin1Char('0'));
+            books.append({QStringLiteral("第%1本词汇").arg(i), file, 30 * i + 7});
+            writeLibrary(env.path(file), books.last().title, numberedWords(30 * i + 7), 1);
+        }
+        writeCatalog(env.path(QStringLiteral("e00.lib")), books, 1);
+        QVERIFY(LoadCatalog());
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        registerStudent(w, env, QStringLiteral("李四"), 0);
+        int clicked = -1;
+        env.dialogs.then([&clicked, &books](QDialog *d) {
+            auto *list = child<QListWidget>(d, QStringLiteral("bookselect"));
+            QWidget *view = list->viewport();
+            for (int row = 0; row < list->count() && clicked < 0; ++row) {
+                const QRect r = list->visualItemRect(list->item(row));
+                if (r.top() < view->height() - 2 && r.bottom() >= view->height())
+                    clicked = row;
+            }
+            QVERIFY(clicked > 0);
+            const QRect r = list->visualItemRect(list->item(clicked));
+            const QPoint at(r.center().x(), (r.top() + view->height()) / 2);
+            // A hand that shakes a little while the button is down.
+            QTest::mousePress(view, Qt::LeftButton, {}, at);
+            QTest::mouseMove(view, at + QPoint(2, 1));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at + QPoint(2, 1));
+            QCOMPARE(list->currentRow(), clicked);
+            QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(clicked)});
+            QCOMPARE(boxText(d, QStringLiteral("totalwords")), QString::number(books[clicked].wordCount));
+            // The line chosen comes into full view.
+            QTRY_VERIFY(view->rect().contains(list->visualItemRect(list->item(clicked))));
+            click(d, QStringLiteral("Command1"));
+        });
+        action(w, command)->trigger();
+        QVERIFY(clicked > 0);
+        const Text20 chosen = command == QLatin1String("menuSelect") ? session().CurrentStudent.BookFile
+                                                                     : session().CurrentTestRange.BookFile;
+        QCOMPARE(chosen.rtrimmed(), books[clicked].fileName);
     }
 
     void wordCountChecks_data()
