@@ -55,8 +55,12 @@ QString runAtOnce(const QList<QStringList> &commands)
     for (auto &p : lab)
         if (!waitForLine(*p, "ready"))
             return QStringLiteral("%1 did not start: %2").arg(p->arguments().join(' '), p->readAllStandardError());
-    for (auto &p : lab)
+    // Written out at once: a write waits in the buffer until the process is
+    // waited for, which would start them one after the other.
+    for (auto &p : lab) {
         p->write("go\n");
+        p->waitForBytesWritten(10000);
+    }
     QStringList problems;
     for (auto &p : lab) {
         if (!ended(*p) || p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
@@ -312,8 +316,10 @@ private slots:
             writers.back()->start(LabClient, {"dict", env.folder(), "40"});
             QVERIFY(waitForLine(*writers.back(), "ready"));
         }
-        for (auto &w : writers)
+        for (auto &w : writers) {
             w->write("go\n");
+            w->waitForBytesWritten(10000);
+        }
         int reads = 0;
         const auto running = [](const auto &w) { return !ended(*w, 1); };
         while (std::count_if(writers.begin(), writers.end(), running) > 0) {
@@ -347,6 +353,7 @@ private slots:
             lab.back()->start(LabClient, {"--wait", "60000", "register", env.folder(), prefix, "50"});
             QVERIFY(waitForLine(*lab.back(), "ready"));
             lab.back()->write("go\n");
+            lab.back()->waitForBytesWritten(10000);
         }
         QCOMPARE(studentNames(), expectedNames({"Before"}, 5)); // they wait
         killNow(*holder);

@@ -126,8 +126,8 @@ int makeDictionary(int n)
     const SessionState &s = session();
     const qsizetype books = qMax<qsizetype>(0, s.Books.size() - 1); // not the custom library
     for (int i = 0; i < n; ++i) {
-        const DictionaryBuild built =
-            buildDictionary(s.ProgramFolder, s.CatalogInfo.Version, s.Books.first(books), s.CatalogInfo.ScrambleVariant);
+        const DictionaryBuild built = buildDictionary(s.ProgramFolder, s.CatalogInfo.Version, s.Books.first(books),
+                                                      s.CatalogInfo.ScrambleVariant);
         FileError error;
         if (!writeDictionary(s.path(DictionaryFileName), built.bytes, {}, &error))
             return fail(QStringLiteral("dict"), error);
