@@ -1,5 +1,6 @@
 #include "customlibrary.h"
 
+#include "filelock.h"
 #include "library.h"
 #include "session.h"
 
@@ -114,6 +115,9 @@ CustomLibraryChange addToCustomLibraryFile(const QString &folder, const WordReco
 {
     const QDir dir(folder);
     const WordRecord stored = UnscrambleWord(word, scrambleVariant);
+    FileLock lock(dir.filePath(CustomLibraryFileName));
+    if (!lock.lock(error))
+        return CustomLibraryChange::WriteFailed;
     OldLibrary old;
     if (!old.open(dir.filePath(CustomLibraryFileName), error))
         return CustomLibraryChange::ReadFailed;
@@ -146,6 +150,9 @@ CustomLibraryChange deleteFromCustomLibraryFile(const QString &folder, const Wor
 {
     const QDir dir(folder);
     const WordRecord stored = UnscrambleWord(word, scrambleVariant);
+    FileLock lock(dir.filePath(CustomLibraryFileName));
+    if (!lock.lock(error))
+        return CustomLibraryChange::WriteFailed;
     OldLibrary old;
     if (!old.open(dir.filePath(CustomLibraryFileName), error))
         return CustomLibraryChange::ReadFailed;

@@ -10,7 +10,9 @@
 // e99.lib is an empty library with empty header texts. Only the header's
 // WordCount is ever changed; the other header bytes and the records kept are
 // copied as they are. WordCount is trusted no further than the records the
-// file holds.
+// file holds. Each change reads the library afresh under its lock
+// (FileLock); a lock another program holds too long is WriteFailed with
+// Cause::InUse.
 
 // What a change of the library came to. ReadFailed and WriteFailed come with
 // the reason in *error; the file is then as it was.

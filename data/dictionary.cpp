@@ -1,5 +1,6 @@
 #include "dictionary.h"
 
+#include "filelock.h"
 #include "library.h"
 
 #include <QDir>
@@ -394,6 +395,11 @@ DictionaryBuild buildDictionary(const QString &folder, float catalogVersion, con
 
 bool writeDictionary(const QString &path, const QByteArray &bytes, const DictionaryProgress &progress, FileError *error)
 {
+    // Two programs that make the dictionary at once each write a whole one in
+    // turn; a reader always finds one complete file, the old or a new one.
+    FileLock lock(path);
+    if (!lock.lock(error))
+        return false;
     DurableFile file(path);
     const qint64 head = qMin<qint64>(bytes.size(), LibraryHeader::Size);
     const qint64 entries = (bytes.size() - head) / DictEntry::Size;

@@ -73,8 +73,8 @@ DictionaryBuild buildDictionary(const QString &folder, float catalogVersion, con
                                 qint32 scrambleVariant, const DictionaryProgress &progress = {});
 
 // Writes dict.lib's bytes to path through the durable writer, reporting the
-// Writing stage as the entries go out. When the write fails the old file
-// stays as it was and *error says why.
+// Writing stage as the entries go out, under the file's lock (FileLock).
+// When the write fails the old file stays as it was and *error says why.
 bool writeDictionary(const QString &path, const QByteArray &bytes, const DictionaryProgress &progress = {},
                      FileError *error = nullptr);
 

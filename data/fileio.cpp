@@ -70,6 +70,8 @@ QString FileError::causeText() const
         return QStringLiteral("同名的是一个文件夹，不是文件");
     case Cause::DeviceError:
         return QStringLiteral("磁盘读写出错");
+    case Cause::InUse:
+        return QStringLiteral("文件正被另一个程序使用");
     case Cause::Other:
         break;
     }
@@ -78,6 +80,8 @@ QString FileError::causeText() const
 
 QString FileError::message(const QString &kind) const
 {
+    if (cause == Cause::InUse)
+        return QStringLiteral("%1 %2 正被另一个程序使用，请稍后再试。").arg(kind, fileName());
     return QStringLiteral("%1%2 %3：%4。").arg(actionText(), kind, fileName(), causeText());
 }
 

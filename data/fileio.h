@@ -21,6 +21,7 @@ struct FileError
         NotFound,    // the file (reading) or its folder (writing) is missing
         IsFolder,    // a folder stands where the file should be
         DeviceError, // the disk reported an input/output error
+        InUse,       // another program holds the file's lock (see FileLock)
         Other,
     };
 
@@ -36,7 +37,8 @@ struct FileError
     QString actionText() const;
     // The cause in Chinese, without the file's name ("磁盘空间不足").
     QString causeText() const;
-    // "无法保存学员文件 u00.lib：磁盘空间不足。", kind naming what the file holds.
+    // "无法保存学员文件 u00.lib：磁盘空间不足。", kind naming what the file holds;
+    // "学员文件 u00.lib 正被另一个程序使用，请稍后再试。" for a file in use.
     QString message(const QString &kind) const;
 
     // The error that errno value err stands for.

@@ -1,6 +1,7 @@
 #include "students.h"
 
 #include "fileio.h"
+#include "filelock.h"
 #include "session.h"
 
 #include <QDir>
@@ -85,6 +86,28 @@ private:
     QHash<QString, QByteArray> m_rawBooks;
 };
 
+// Where the record at 1-based position of list, read earlier, stands in
+// records, the file as it is now, or -1 when it is gone. A student is the
+// same occurrence of its name (a name may stand more than once); when that
+// record differs from the listed one (another program removed or added a
+// record of that name, or saved its section), a record equal in every field
+// is taken first.
+qsizetype findListed(const QVector<StudentRecord> &records, const QVector<StudentRecord> &list, int position)
+{
+    const StudentRecord &wanted = list[position - 1];
+    qsizetype occurrence = 0; // of the name, before the wanted record
+    for (int i = 0; i < position - 1; ++i)
+        occurrence += list[i].Name == wanted.Name;
+    qsizetype same = -1; // the same occurrence of the name
+    for (qsizetype i = 0; i < records.size() && same < 0; ++i)
+        if (records[i].Name == wanted.Name && occurrence-- == 0)
+            same = i;
+    if (same >= 0 && records[same] == wanted)
+        return same;
+    const qsizetype equal = records.indexOf(wanted);
+    return equal >= 0 ? equal : same;
+}
+
 } // namespace
 
 QString storableName(const QString &name)
@@ -105,6 +128,9 @@ bool readStudentFile(const QString &folder, StudentFileHeader *header, QVector<S
 
 bool appendStudent(const QString &folder, StudentRecord *student, StudentFileHeader *header, FileError *error)
 {
+    FileLock lock(QDir(folder).filePath(StudentFileName));
+    if (!lock.lock(error))
+        return false;
     StudentFile file(folder);
     if (!file.load(false, error))
         return false;
@@ -127,6 +153,9 @@ bool appendStudent(const QString &folder, StudentRecord *student, StudentFileHea
 
 bool updateStudent(const QString &folder, const StudentRecord &student, StudentFileHeader *header, FileError *error)
 {
+    FileLock lock(QDir(folder).filePath(StudentFileName));
+    if (!lock.lock(error))
+        return false;
     StudentFile file(folder);
     if (!file.load(true, error))
         return false;
@@ -142,21 +171,29 @@ bool updateStudent(const QString &folder, const StudentRecord &student, StudentF
     return !changed || file.save(error);
 }
 
-bool removeStudent(const QString &folder, const StudentFileHeader &header, const QVector<StudentRecord> &list,
-                   int position, StudentFileHeader *written, FileError *error)
+bool removeStudent(const QString &folder, const QVector<StudentRecord> &list, int position, StudentFileHeader *written,
+                   FileError *error)
 {
     if (position < 1 || position > list.size()) {
         if (error)
             *error = FileError();
         return false;
     }
+    FileLock lock(QDir(folder).filePath(StudentFileName));
+    if (!lock.lock(error))
+        return false;
+    // The file as it is now, not as the list saw it: another program may have
+    // added, saved or removed students since.
     StudentFile file(folder);
     if (!file.load(false, error))
         return false;
-    file.header = header;
-    file.header.StudentCount = qint16(list.size() - 1);
-    file.records = list;
-    file.records.remove(position - 1);
+    const qsizetype at = findListed(file.records, list, position);
+    if (at < 0) { // gone already
+        *written = file.header;
+        return true;
+    }
+    file.header.StudentCount = qint16(file.records.size() - 1);
+    file.records.remove(at);
     if (!file.save(error))
         return false;
     *written = file.header;
@@ -189,5 +226,5 @@ bool ReadStudents(QVector<StudentRecord> *list, FileError *error)
 bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error)
 {
     SessionState &s = session();
-    return removeStudent(StudentFileFolder(), s.StudentFileInfo, list, position, &s.StudentFileInfo, error);
+    return removeStudent(StudentFileFolder(), list, position, &s.StudentFileInfo, error);
 }

@@ -11,9 +11,11 @@ inline const QString StudentSignature = QStringLiteral("Quillbay User Info.");
 
 // The student file u00.lib: a 22-byte header and 44-byte records. Each
 // operation rewrites the file whole and atomically; bytes after the counted
-// records are kept as they were. Each returns false (with *error) when the
-// file cannot be read, created or written, and then leaves it untouched.
-// A missing file holds no students.
+// records are kept as they were. A change reads the file afresh under its
+// lock (FileLock), so other programs' changes made meanwhile stay. Each
+// returns false (with *error) when the file cannot be read, created or
+// written, or another program holds its lock too long (Cause::InUse), and
+// then leaves it untouched. A missing file holds no students.
 
 // The most students the 16-bit count can hold.
 constexpr int MaxStudents = 32767;
@@ -24,16 +26,17 @@ constexpr int MaxStudents = 32767;
 // 20-byte field can hold (so the record in memory and on disk agree); it is
 // also false, with no file error, when the file holds MaxStudents already.
 // updateStudent writes student over every record with the same Name.
-// removeStudent removes the record at 1-based position of a list read with
-// header. *header / *written receive the header read or written.
+// removeStudent removes the record that stood at 1-based position of a list
+// read before from the file as it is now (nothing when it is gone already).
+// *header / *written receive the header read or written.
 bool readStudentFile(const QString &folder, StudentFileHeader *header, QVector<StudentRecord> *list,
                      FileError *error = nullptr);
 bool appendStudent(const QString &folder, StudentRecord *student, StudentFileHeader *header,
                    FileError *error = nullptr);
 bool updateStudent(const QString &folder, const StudentRecord &student, StudentFileHeader *header,
                    FileError *error = nullptr);
-bool removeStudent(const QString &folder, const StudentFileHeader &header, const QVector<StudentRecord> &list,
-                   int position, StudentFileHeader *written, FileError *error = nullptr);
+bool removeStudent(const QString &folder, const QVector<StudentRecord> &list, int position, StudentFileHeader *written,
+                   FileError *error = nullptr);
 
 // The folder that holds the student file (and beside it the learning record).
 QString StudentFileFolder();

@@ -1,4 +1,5 @@
 // The student and course dialogs, driven through their own widgets.
+#include "data/filelock.h"
 #include "data/students.h"
 #include "dialogs/frmClassSelect.h"
 #include "dialogs/frmLoadUser.h"
@@ -404,6 +405,66 @@ private slots:
         QCOMPARE(env.messages.shown().first().icon, MessageBoxRequest::Icon::Critical);
         QCOMPARE(fileBytes(env.path("u00.lib")), old);
         QCOMPARE(child<QListWidget>(&dlg, "List1")->count(), 2);
+    }
+
+    // Another program holds the student file's lock and does not give it
+    // back: each dialog says so after a short wait, names what was not done,
+    // changes nothing and stays open; once the lock is free it goes through.
+    void studentFileInUseChangesNothing_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("notDone");
+        QTest::addRow("register") << "frmLogin"
+                                  << "新学员没有登记";
+        QTest::addRow("delete") << "frmLoadUser"
+                                << "学员没有删除";
+        QTest::addRow("choose a course") << "frmClassSelect"
+                                         << "课程选择没有保存";
+    }
+    void studentFileInUseChangesNothing()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, notDone);
+        TestEnvironment env;
+        writeBooks(env);
+        addStudents({student("Ann", "e01.lib", 2), student("Bob", "e02.lib", 3)});
+        session().CurrentStudent = student("Ann", "e01.lib", 2);
+        const QByteArray old = fileBytes(env.path("u00.lib"));
+        std::unique_ptr<QDialog> dlg;
+        QString button;
+        if (dialog == QLatin1String("frmLogin")) {
+            dlg = std::make_unique<frmLogin>();
+            dlg->show();
+            type(dlg.get(), "username", "Tom");
+            button = QStringLiteral("btnOk");
+        } else if (dialog == QLatin1String("frmLoadUser")) {
+            dlg = std::make_unique<frmLoadUser>();
+            dlg->show();
+            button = QStringLiteral("Command3");
+        } else {
+            dlg = std::make_unique<frmClassSelect>();
+            dlg->show();
+            clickLine(dlg.get(), "bookselect", 2);
+            button = QStringLiteral("Command1");
+        }
+        const auto wait = FileLock::setWaitTime(std::chrono::milliseconds(200));
+        {
+            FileLock otherProgram(env.path("u00.lib"));
+            QVERIFY(otherProgram.lock());
+            click(dlg.get(), button);
+        }
+        FileLock::setWaitTime(wait);
+        QCOMPARE(env.messages.texts(), QStringList{"  学员文件 u00.lib 正被另一个程序使用，请稍后再试。  \n  " +
+                                                   notDone + "，原来的文件没有改动。  "});
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(fileBytes(env.path("u00.lib")), old);
+
+        click(dlg.get(), button);
+        QVERIFY(fileBytes(env.path("u00.lib")) != old);
+        QVERIFY(env.messages.texts().size() == 1);
+        QCOMPARE(folderEntries(env.folder()), (QStringList{"e00.lib", "e99.lib", "u00.lib"}));
+        if (dlg->isVisible())
+            dlg->close();
     }
 
     void loadUserInAReadOnlyFolderWithoutStudentsSaysItCannotCreate()

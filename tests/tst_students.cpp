@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 StudentRecord student(const QString &name, const QString &book = QStringLiteral("e01.lib"), qint32 section = 1)
 {
@@ -99,6 +101,66 @@ private slots:
         QCOMPARE(after.mid(20, 2), QByteArray("\x02\x00", 2));
         QVERIFY(ReadStudents(&list));
         QCOMPARE(names(list), left);
+    }
+
+    // The load dialog's list was read before another program changed the
+    // file: the student chosen there is deleted from the file as it is now,
+    // and the other program's changes stay.
+    void deleteFromAListReadBeforeOtherChanges_data()
+    {
+        QTest::addColumn<QStringList>("before"); // the names; student i has section i
+        // Another program's changes: +X registers X (section 99), -X deletes
+        // the first X, =X saves X at section 50.
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("left"); // name:section
+        QTest::addRow("others registered and deleted")
+            << QStringList{"A", "B", "C"} << QStringList{"+D", "-A"} << 2 << QStringList{"C:3", "D:99"};
+        QTest::addRow("its section saved since")
+            << QStringList{"A", "B"} << QStringList{"=B"} << 2 << QStringList{"A:1"};
+        QTest::addRow("deleted already") << QStringList{"A", "B", "C"} << QStringList{"-B"} << 2
+                                         << QStringList{"A:1", "C:3"};
+        QTest::addRow("a name twice, the other one deleted since")
+            << QStringList{"Tom", "Ann", "Tom"} << QStringList{"-Tom"} << 3 << QStringList{"Ann:2"};
+        QTest::addRow("a name twice, another registered since")
+            << QStringList{"Tom", "Ann", "Tom"} << QStringList{"-Tom", "+Tom"} << 3 << QStringList{"Ann:2", "Tom:99"};
+    }
+    void deleteFromAListReadBeforeOtherChanges()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(int, position);
+        QFETCH(QStringList, left);
+        TestEnvironment env;
+        for (int i = 0; i < before.size(); ++i)
+            add(student(before[i], QStringLiteral("e01.lib"), i + 1));
+        QVector<StudentRecord> list;
+        QVERIFY(ReadStudents(&list));
+
+        StudentFileHeader header;
+        for (const QString &change : meanwhile) {
+            const QString name = change.mid(1);
+            StudentRecord r = student(name, QStringLiteral("e01.lib"), change[0] == '=' ? 50 : 99);
+            if (change[0] == '+') {
+                QVERIFY(appendStudent(env.folder(), &r, &header));
+            } else if (change[0] == '=') {
+                QVERIFY(updateStudent(env.folder(), r, &header));
+            } else {
+                QVector<StudentRecord> now;
+                QVERIFY(readStudentFile(env.folder(), &header, &now));
+                const auto at =
+                    std::find_if(now.begin(), now.end(), [&](const StudentRecord &x) { return x.Name == r.Name; });
+                QVERIFY(removeStudent(env.folder(), now, int(at - now.begin()) + 1, &header));
+            }
+        }
+
+        QVERIFY(DeleteStudent(list, position));
+        QVERIFY(ReadStudents(&list));
+        QStringList stored;
+        for (const StudentRecord &r : std::as_const(list))
+            stored << QStringLiteral("%1:%2").arg(r.Name.trimmed()).arg(r.Section);
+        QCOMPARE(stored, left);
+        QCOMPARE(session().StudentFileInfo.StudentCount, qint16(left.size()));
     }
 
     void deletingTheOnlyStudentLeavesNone()

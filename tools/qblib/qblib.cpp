@@ -5,6 +5,7 @@
 
 #include "data/dictionary.h"
 #include "data/fileio.h"
+#include "data/filelock.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,16 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+// Takes the lock of a file the command reads and writes back, or says why
+// nothing was done.
+bool lockFile(FileLock &lock, const QString &path, QTextStream &err)
+{
+    if (lock.lock())
+        return true;
+    err << QStringLiteral("%1：文件正被另一个程序使用，没有改动任何文件，请稍后再试").arg(path) << '\n';
+    return false;
+}
+
 void printBuildReport(QTextStream &out, QTextStream &err, const QString &name, const BuildReport &report, bool verbose)
 {
     for (const QString &s : report.skipped)
@@ -301,6 +312,9 @@ int cmdCatalog(const QStringList &in, QTextStream &out, QTextStream &err)
         books.append(entry);
     }
     header.BookCount = qint16(books.size());
+    FileLock lock(args.values.value("-o"));
+    if (!lockFile(lock, args.values.value("-o"), err))
+        return 1;
     if (!writeFile(args.values.value("-o"), catalogBytes(header, books), &error)) {
         err << error << '\n';
         return 1;
@@ -329,6 +343,12 @@ int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
     const QDir folder(args.positional.at(0));
     const QString source = args.positional.at(1);
     const QString catalogPath = folder.filePath(CatalogFileName);
+    // Held until the catalogue is written: another add at the same time
+    // would otherwise take the same file name and write the catalogue it
+    // read, without this book.
+    FileLock lock(catalogPath);
+    if (!lockFile(lock, catalogPath, err))
+        return 1;
     CatalogHeader header;
     QVector<BookEntry> books;
     if (!QFileInfo::exists(catalogPath) || !readCatalogFile(catalogPath, &header, &books)) {
@@ -464,6 +484,9 @@ int cmdCustom(const QStringList &in, QTextStream &out, QTextStream &err)
         return 2;
     }
     const QString path = QDir(args.positional.first()).filePath(CustomLibraryFileName);
+    FileLock lock(path);
+    if (!lockFile(lock, path, err))
+        return 1;
     const QFileInfo info(path);
     // A user's library is never touched; an empty file (made by a program
     // start without one) holds no words and gets its header.
