@@ -42,9 +42,10 @@ public:
     QLabel *yinbiaotext0;
     QLabel *chinesetext;
     QLabel *libtext;
-    QPushButton *Command1; // 读词
-    QPushButton *gendict;  // 生成字典..., while there is no dictionary to search
-    QListWidget *wordlist; // the completion list
+    QPushButton *Command1;  // 读词
+    QPushButton *gendict;   // 生成字典..., while there is no dictionary to search
+    QPushButton *regendict; // 重新生成字典, while there is one
+    QListWidget *wordlist;  // the completion list
 
 public slots:
     void Command1_Click();
