@@ -1,4 +1,5 @@
 #include "core/frmMain.h"
+#include "data/fileio.h"
 #include "data/library.h"
 #include "data/session.h"
 #include "platform/appearance.h"
@@ -7,11 +8,14 @@
 #include "platform/speech.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFont>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    // What a program killed while saving left behind is older than this.
+    const QDateTime started = QDateTime::currentDateTime();
     // The menu bar is part of the designed window, never a desktop-wide one:
     // this also spares the start a round trip to the session bus.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -35,6 +39,7 @@ int main(int argc, char *argv[])
     services().speech = &speech;
 
     session().ProgramFolder = QCoreApplication::applicationDirPath();
+    removeStaleTemporaryFiles(session().ProgramFolder, started);
     InitSession();
     FileError catalogError;
     LoadCatalog(&catalogError); // without a catalogue the program goes on with no books
