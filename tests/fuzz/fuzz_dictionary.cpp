@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const DictionaryWordRead read = readDictionaryWord(folder.path(QString()), entry, 7, &word, &error);
         FUZZ_CHECK(read != DictionaryWordRead::BookUnreadable || error.isError());
         // A record that would end beyond the book is none, not a read error.
-        if (qint64(entry.Position) - 1 + WordRecord::Size > file.size())
+        if (entry.File.rtrimmed() == QStringLiteral("book.lib") &&
+            qint64(entry.Position) - 1 + WordRecord::Size > file.size())
             FUZZ_CHECK(read == DictionaryWordRead::NoSuchRecord || read == DictionaryWordRead::NotABook);
     }
 
