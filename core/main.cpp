@@ -1,5 +1,6 @@
 #include "core/frmMain.h"
 #include "data/folders.h"
+#include "data/fileio.h"
 #include "data/library.h"
 #include "data/session.h"
 #include "platform/appearance.h"
@@ -8,12 +9,15 @@
 #include "platform/speech.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFont>
 #include <QStandardPaths>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    // What a program killed while saving left behind is older than this.
+    const QDateTime started = QDateTime::currentDateTime();
     // The menu bar is part of the designed window, never a desktop-wide one:
     // this also spares the start a round trip to the session bus.
     QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
@@ -41,6 +45,7 @@ int main(int argc, char *argv[])
 
     session().Folders = locateDataFolders(QCoreApplication::applicationDirPath(),
                                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    removeStaleTemporaryFiles(session().Folders.user, started);
     InitSession();
     FileError catalogError;
     LoadCatalog(&catalogError); // without a catalogue the program goes on with no books

@@ -291,7 +291,7 @@ DictionaryBuild buildDictionary(const QString &folder, float catalogVersion, con
     for (int b = 0; b < books.size(); ++b) {
         const QString name = books[b]->FileName.rtrimmed();
         QFile f;
-        if (!openForReading(f, dir.filePath(name))) {
+        if (!isPlainFileName(name) || !openForReading(f, dir.filePath(name))) {
             out.unreadBooks.append(name);
             continue;
         }
@@ -393,6 +393,14 @@ DictionaryBuild buildDictionary(const QString &folder, float catalogVersion, con
     return out;
 }
 
+void markDictionaryIncomplete(DictionaryBuild *built, float catalogVersion)
+{
+    // 0 is no catalogue's Version; -1 where it is.
+    const float version = catalogVersion == 0.0f ? -1.0f : 0.0f;
+    if (built->bytes.size() >= LibraryHeader::Size)
+        built->bytes.replace(0, LibraryHeader::Size, toBytes(dictionaryHeader(version, built->entries)));
+}
+
 bool writeDictionary(const QString &path, const QByteArray &bytes, const DictionaryProgress &progress, FileError *error)
 {
     // Two programs that make the dictionary at once each write a whole one in
@@ -439,16 +447,21 @@ bool dictionaryOutdated(const QString &path, float catalogVersion)
 DictionaryWordRead readDictionaryWord(const QString &folder, const DictEntry &entry, qint32 scrambleVariant,
                                       WordRecord *word, FileError *error)
 {
-    const QString path = QDir(folder).filePath(entry.File.rtrimmed());
-    QFile f;
-    if (entry.File.isBlank()) {
+    const QString name = entry.File.rtrimmed();
+    // An entry may name only a file of the program folder, never a path.
+    if (!isPlainFileName(name)) {
         if (error)
-            *error = FileError::fromErrno(FileError::Action::Read, path, ENOENT);
-        return DictionaryWordRead::BookUnreadable;
+            *error = FileError::fromErrno(FileError::Action::Read, name, ENOENT);
+        return DictionaryWordRead::NotABook;
     }
+    const QString path = QDir(folder).filePath(name);
+    QFile f;
     if (!openForReading(f, path, error))
         return DictionaryWordRead::BookUnreadable;
-    if (entry.Position < LibraryHeader::Size + 1 || entry.Position - 1 + WordRecord::Size > f.size())
+    // In 64 bits: a position near the end of the 32-bit range is no record of
+    // any book, not a read error.
+    const qint64 start = qint64(entry.Position) - 1;
+    if (start < LibraryHeader::Size || start + WordRecord::Size > f.size())
         return DictionaryWordRead::NoSuchRecord;
     bool ok = true;
     const QByteArray bytes = readAt(f, entry.Position, WordRecord::Size, &ok);
@@ -474,33 +487,143 @@ bool DictionaryIndex::read(const QString &path, FileError *error)
 {
     QFile f;
     if (!openForReading(f, path, error)) {
-        load({});
+        adopt(LibraryHeader(), {});
         return false;
     }
     bool ok = true;
     const LibraryHeader header = fromBytes<LibraryHeader>(readAt(f, 1, LibraryHeader::Size, &ok));
     const qint64 held = qMax<qint64>(0, f.size() - LibraryHeader::Size) / DictEntry::Size;
     const qint64 count = qMin<qint64>(qMax(0, header.WordCount), held);
-    QByteArray bytes = toBytes(header);
+    // Read straight into the index: the file's bytes are held once.
+    QByteArray entries;
     if (ok)
-        bytes += readAt(f, LibraryHeader::Size + 1, count * DictEntry::Size, &ok);
+        entries = readAt(f, LibraryHeader::Size + 1, count * DictEntry::Size, &ok);
     if (!ok) {
         if (error)
             *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
-        load({});
+        adopt(LibraryHeader(), {});
         return false;
     }
-    load(bytes);
-    m_header = header; // as read, also when the file was shorter than its header
+    adopt(header, std::move(entries)); // the header as read, also when the file was shorter than it
     return true;
+}
+
+DictionaryBounds dictionaryBounds(const QString &folder, const QVector<BookEntry> &catalogBooks)
+{
+    DictionaryBounds bounds;
+    const Text20 none(QStringLiteral("none"));
+    const QDir dir(folder);
+    for (const BookEntry &book : catalogBooks) {
+        if (book.FileName == none)
+            continue;
+        const QString name = book.FileName.rtrimmed();
+        // What generation reads of a book it can open; of one it cannot (it
+        // may be back by the time a word is looked up), what the catalogue says.
+        qint64 records = qMax(0, book.WordCount);
+        LibraryHeader header;
+        qint64 held = 0;
+        if (isPlainFileName(name) && readLibraryHeader(dir.filePath(name), &header, &held))
+            records = qMin<qint64>(qMax(0, header.WordCount), held);
+        bounds.maxEntries += qMin(records, MaxRecord);
+        const Text8 field = dictionaryFileField(book.FileName.text());
+        if (isPlainFileName(field.rtrimmed()) && !bounds.files.contains(field))
+            bounds.files.append(field);
+    }
+    return bounds;
+}
+
+bool DictionaryIndex::readChecked(const QString &path, const DictionaryBounds &bounds, DictionaryDamage *damage,
+                                  FileError *error)
+{
+    *damage = DictionaryDamage();
+    QFile f;
+    if (!openForReading(f, path, error)) {
+        adopt(LibraryHeader(), {});
+        return false;
+    }
+    bool ok = true;
+    const QByteArray head = readAt(f, 1, LibraryHeader::Size, &ok);
+    const LibraryHeader header = fromBytes<LibraryHeader>(head);
+    adopt(header, {});
+    if (ok && head.size() < LibraryHeader::Size)
+        return true; // not made yet (an empty file): an empty dictionary
+    const qint64 count = qMax(0, header.WordCount);
+    const qint64 size = f.size();
+    damage->count = header.WordCount;
+    // Cheap checks first, before anything is read: a count no catalogue can
+    // fill, and a length that is not the header and its entries.
+    if (ok && count > bounds.maxEntries) {
+        damage->kind = DictionaryDamage::Kind::CountBeyondBooks;
+        damage->limit = bounds.maxEntries;
+        return true;
+    }
+    const qint64 expected = LibraryHeader::Size + count * DictEntry::Size;
+    if (ok && size != expected) {
+        damage->kind = size < expected ? DictionaryDamage::Kind::Shorter : DictionaryDamage::Kind::Longer;
+        damage->limit = (size - LibraryHeader::Size) / DictEntry::Size;
+        return true;
+    }
+    QByteArray entries;
+    if (ok)
+        entries = readAt(f, LibraryHeader::Size + 1, count * DictEntry::Size, &ok);
+    if (!ok || entries.size() != count * DictEntry::Size) {
+        if (error)
+            *error = FileError::fromErrno(FileError::Action::Read, path, EIO);
+        *damage = DictionaryDamage();
+        adopt(LibraryHeader(), {});
+        return false;
+    }
+    adopt(header, std::move(entries));
+    *damage = check(bounds);
+    if (damage->isDamaged())
+        adopt(header, {});
+    return true;
+}
+
+DictionaryDamage DictionaryIndex::check(const DictionaryBounds &bounds) const
+{
+    DictionaryDamage d;
+    d.count = m_header.WordCount;
+    std::vector<QByteArray> files;
+    for (const Text8 &f : bounds.files)
+        files.push_back(f.toBytes());
+    for (qint32 i = 0; i < m_count; ++i) {
+        const char *e = m_entries.constData() + qint64(i) * DictEntry::Size;
+        d.entry = i + 1;
+        if (i > 0 && std::memcmp(key(i - 1), key(i), m_keyWidth) >= 0) {
+            d.kind = DictionaryDamage::Kind::OutOfOrder;
+            return d;
+        }
+        const QByteArrayView file(e + Chars, DictionaryFileNameChars);
+        if (std::none_of(files.begin(), files.end(), [&](const QByteArray &f) { return file == f; })) {
+            d.kind = DictionaryDamage::Kind::NotABook;
+            d.file = Text8(gbk::decode(file)).rtrimmed();
+            return d;
+        }
+        const qint32 position = qFromLittleEndian<qint32>(e + Chars + DictionaryFileNameChars);
+        if (position < LibraryHeader::Size + 1 || (qint64(position) - LibraryHeader::Size - 1) % WordRecord::Size) {
+            d.kind = DictionaryDamage::Kind::NotARecord;
+            d.position = position;
+            return d;
+        }
+    }
+    d.entry = 0;
+    return d;
 }
 
 void DictionaryIndex::load(const QByteArray &bytes)
 {
-    m_header = fromBytes<LibraryHeader>(bytes);
+    const LibraryHeader header = fromBytes<LibraryHeader>(bytes);
     const qint64 held = qMax<qint64>(0, bytes.size() - LibraryHeader::Size) / DictEntry::Size;
-    m_count = qint32(qMin<qint64>(qMax(0, m_header.WordCount), held));
-    m_entries = bytes.mid(LibraryHeader::Size, qint64(m_count) * DictEntry::Size);
+    const qint64 count = qMin<qint64>(qMax(0, header.WordCount), held);
+    adopt(header, bytes.mid(LibraryHeader::Size, count * DictEntry::Size));
+}
+
+void DictionaryIndex::adopt(const LibraryHeader &header, QByteArray entries)
+{
+    m_header = header;
+    m_entries = std::move(entries);
+    m_count = qint32(m_entries.size() / DictEntry::Size);
     m_caselessKeys.clear();
     m_caselessOrder.clear();
 

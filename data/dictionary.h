@@ -72,6 +72,11 @@ struct DictionaryBuild
 DictionaryBuild buildDictionary(const QString &folder, float catalogVersion, const QVector<BookEntry> &catalogBooks,
                                 qint32 scrambleVariant, const DictionaryProgress &progress = {});
 
+// Stamps a dictionary made without some of the catalogue's books with a
+// Version that is not the catalogue's, so that it is made again the next time
+// the dictionary is opened.
+void markDictionaryIncomplete(DictionaryBuild *built, float catalogVersion);
+
 // Writes dict.lib's bytes to path through the durable writer, reporting the
 // Writing stage as the entries go out, under the file's lock (FileLock).
 // When the write fails the old file stays as it was and *error says why.
@@ -88,15 +93,52 @@ enum class DictionaryWordRead {
     Read,           // the word record, unscrambled
     BookUnreadable, // the book file cannot be opened or read (*error says why)
     NoSuchRecord,   // the book holds no record at the entry's position
+    NotABook,       // the entry's file field is no plain file name: nothing is opened
 };
 
 // Reads the word record an entry points at from its book in folder (the
-// entry's file name without trailing blanks), unscrambled.
+// entry's file name without trailing blanks), unscrambled. Only a plain file
+// name of the folder is opened; a position whose record would end beyond the
+// book (or beyond what 32 bits count) is NoSuchRecord.
 DictionaryWordRead readDictionaryWord(const QString &folder, const DictEntry &entry, qint32 scrambleVariant,
                                       WordRecord *word, FileError *error = nullptr);
 
 // The first of books whose FileName is the entry's file name, or nullptr.
 const BookEntry *dictionaryBook(const QVector<BookEntry> &books, const DictEntry &entry);
+
+// What a dictionary made from a catalogue's books can hold: the file field
+// each of its books gives an entry, and at most as many entries as the books
+// hold records.
+struct DictionaryBounds
+{
+    QVector<Text8> files;  // the file fields of the books, plain names only
+    qint64 maxEntries = 0; // the records of the books: the catalogue's count or the file's, the larger
+};
+// The bounds for the catalogue's books (without the custom library) in
+// folder: reads only each book's header.
+DictionaryBounds dictionaryBounds(const QString &folder, const QVector<BookEntry> &catalogBooks);
+
+// Why a dictionary file cannot be trusted, found cheaply as it is opened.
+struct DictionaryDamage
+{
+    enum class Kind {
+        None,
+        CountBeyondBooks, // the header counts more entries than the books hold words
+        Shorter,          // the file ends before the entries its header counts
+        Longer,           // bytes follow the entries its header counts
+        OutOfOrder,       // an entry does not sort after the one before it
+        NotABook,         // an entry names a file that is not a book of the catalogue
+        NotARecord,       // an entry's position is not where a word record begins
+    };
+    Kind kind = Kind::None;
+    qint64 count = 0;    // the header's WordCount
+    qint64 limit = 0;    // CountBeyondBooks: the most entries; Shorter/Longer: the entries the file holds
+    qint64 entry = 0;    // OutOfOrder, NotABook, NotARecord: the 1-based entry
+    QString file;        // NotABook: the entry's file field, without trailing blanks
+    qint32 position = 0; // NotARecord: the entry's position
+
+    bool isDamaged() const { return kind != Kind::None; }
+};
 
 // The index of dict.lib, held in memory.
 class DictionaryIndex
@@ -106,6 +148,15 @@ public:
     // WordCount. A missing file is an error (NotFound); a file shorter than
     // its header reads as an empty dictionary.
     bool read(const QString &path, FileError *error = nullptr);
+    // Reads the dictionary as the view opens it: only when the header's count
+    // is within bounds and the file holds exactly the entries counted are
+    // they read, and then they must be in order, each name a book of bounds
+    // and point at a record's start. Otherwise *damage says what is wrong and
+    // the index is empty (the header as read). True when the file was read,
+    // damaged or not; a file shorter than its header reads as an empty
+    // dictionary, undamaged.
+    bool readChecked(const QString &path, const DictionaryBounds &bounds, DictionaryDamage *damage,
+                     FileError *error = nullptr);
     // The same from the bytes of a file.
     void load(const QByteArray &bytes);
 
@@ -126,6 +177,8 @@ public:
     QVector<qint32> startingWith(const QString &prefix, int max) const;
 
 private:
+    void adopt(const LibraryHeader &header, QByteArray entries);
+    DictionaryDamage check(const DictionaryBounds &bounds) const;
     const uchar *key(qint32 i) const;
     void buildCaselessOrder() const;
 

@@ -1,11 +1,16 @@
 #include "fileio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -275,4 +280,64 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, FileError
         return true;
     setError(error, out.error());
     return false;
+}
+
+namespace {
+
+const QRegularExpression &durableTemporaryPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.+\\.lib)\\.[A-Za-z0-9]{6}$"));
+    return pattern;
+}
+
+// Whether the lock file at path is held by a program that still runs (or by
+// one on another computer sharing the folder, which cannot be told). Only
+// looked at: a lock file is never taken or removed here.
+bool heldByAnotherProgram(const QString &lockPath)
+{
+    qint64 pid = 0;
+    QString host, application;
+    if (!QLockFile(lockPath).getLockInfo(&pid, &host, &application))
+        return false;
+    if (host != QSysInfo::machineHostName())
+        return true;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+bool isDurableTemporaryName(const QString &name)
+{
+    return durableTemporaryPattern().match(name).hasMatch();
+}
+
+QStringList durableTemporaryFiles(const QString &folder)
+{
+    QStringList found;
+    for (const QString &name :
+         QDir(folder).entryList({QStringLiteral("*.lib.??????")}, QDir::Files | QDir::Hidden, QDir::Name))
+        if (isDurableTemporaryName(name))
+            found.append(name);
+    return found;
+}
+
+QStringList removeStaleTemporaryFiles(const QString &folder, const QDateTime &before)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString &name : durableTemporaryFiles(folder)) {
+        const QFileInfo info(dir.filePath(name));
+        if (info.isSymLink() || info.lastModified() >= before)
+            continue;
+        // A program writing the data file holds its lock; the file is then
+        // left to it.
+        const QString target = durableTemporaryPattern().match(name).captured(1);
+        if (heldByAnotherProgram(dir.filePath(target + QStringLiteral(".lock"))))
+            continue;
+        if (QFile::remove(info.filePath()))
+            removed.append(name);
+    }
+    if (!removed.isEmpty())
+        syncFolder(dir.filePath(removed.first()));
+    return removed;
 }

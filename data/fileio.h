@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -94,3 +96,14 @@ private:
 
 // Replaces the file at path with bytes through a DurableFile.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, FileError *error = nullptr);
+
+// The temporary file of a DurableFile is named after the data file it is to
+// replace, a dot and six letters ("u00.lib.AbCdEf"). A program ended between
+// the last two steps of a write (kill -9, a power cut) leaves it behind.
+bool isDurableTemporaryName(const QString &name);
+// The names of such files in folder, beside data files (*.lib), sorted.
+QStringList durableTemporaryFiles(const QString &folder);
+// Removes those last changed before `before` (the program's start), unless
+// the data file they belong to is locked by another program that is writing
+// it ("<name>.lock" held). Returns the names removed.
+QStringList removeStaleTemporaryFiles(const QString &folder, const QDateTime &before);

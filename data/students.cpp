@@ -134,7 +134,9 @@ bool appendStudent(const QString &folder, StudentRecord *student, StudentFileHea
     StudentFile file(folder);
     if (!file.load(false, error))
         return false;
-    if (file.records.size() >= MaxStudents) {
+    // A character GBK cannot hold would be stored as "?": the record on disk
+    // would never match the student in memory again.
+    if (file.records.size() >= MaxStudents || !gbk::representable(student->Name.text())) {
         if (error)
             *error = FileError();
         return false;

@@ -24,7 +24,8 @@ constexpr int MaxStudents = 32767;
 // counted records, in file order (a missing file is created empty).
 // appendStudent appends student, whose Name is first brought to what the
 // 20-byte field can hold (so the record in memory and on disk agree); it is
-// also false, with no file error, when the file holds MaxStudents already.
+// also false, with no file error, when the file holds MaxStudents already or
+// the name has a character GBK cannot hold (nothing is written then).
 // updateStudent writes student over every record with the same Name.
 // removeStudent removes the record that stood at 1-based position of a list
 // read before from the file as it is now (nothing when it is gone already).

@@ -2,6 +2,7 @@
 #include "audiosink.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -172,6 +173,25 @@ bool completeLibraryFile(const QString &path, QString *why)
     return true;
 }
 
+bool loadableAudioModule(const QString &path, QString *why)
+{
+    if (!completeLibraryFile(path, why))
+        return false;
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        if (why)
+            *why = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    if (hash.result().toHex() != QByteArray(static_cast<const char *>(AudioModuleSha256))) {
+        if (why)
+            *why = QStringLiteral("%1 is not the module this program was built with (damaged or replaced)").arg(path);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The audio module's entry point, loaded once per process (on the audio
@@ -190,7 +210,7 @@ const AudioModule &audioModule()
         AudioModule m;
         // Beside the executable, as every file of the program folder.
         const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libqbaudio.so"));
-        if (completeLibraryFile(path, &m.failure)) {
+        if (loadableAudioModule(path, &m.failure)) {
             QLibrary library(path);
             m.create = reinterpret_cast<CreateAudioSinkPlayer>(library.resolve(QB_AUDIO_SINK_ENTRY));
             if (!m.create)

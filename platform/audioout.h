@@ -44,6 +44,16 @@ PcmSound readWavFile(const QString &path, QString *why = nullptr);
 // a file cut short or of another kind.
 bool completeLibraryFile(const QString &path, QString *why = nullptr);
 
+// The SHA-256, in hexadecimal, of the audio module the build staged beside
+// the program (written by the build).
+extern const char AudioModuleSha256[];
+
+// Whether the file at path may be loaded as the audio module: a whole
+// library whose SHA-256 is that of the module the build staged. A module
+// damaged inside, its length intact, would bring the program down when
+// loaded; false, with *why set, for it.
+bool loadableAudioModule(const QString &path, QString *why = nullptr);
+
 // Plays sounds held in memory through the sound server's default output, one
 // at a time: a new sound, or stop(), cuts off the one playing. The output is
 // driven from an audio thread of its own, started with the first sound, which

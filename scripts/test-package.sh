@@ -106,6 +106,11 @@ step "lintian: 0 errors, $(grep -c '^W: ' "$work/lintian.txt" || true) warning(s
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+# The program loads only the audio module whose digest its build recorded:
+# the packaged module must be that one, byte for byte (stripping included).
+cmp -s "$build_dir/quillbay/libqbaudio.so" "$root/usr/lib/quillbay/libqbaudio.so" ||
+    fail "the packaged audio module is not the one the program was built to load"
+step "the packaged audio module is the one the program loads"
 appstreamcli validate --no-net "$root/usr/share/metainfo/cn.quillbay.quillbay.metainfo.xml" >"$work/appstream.txt" 2>&1 ||
     { cat "$work/appstream.txt" >&2; fail "appstreamcli validate"; }
 desktop-file-validate "$root/usr/share/applications/cn.quillbay.quillbay.desktop" ||

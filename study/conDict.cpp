@@ -40,6 +40,35 @@ void redLine(QWidget *parent, const QString &name, int y)
     line->setPalette(p);
 }
 
+// The catalogue's books: every entry of Books but the custom library, last.
+QVector<BookEntry> catalogueBooks(const SessionState &s)
+{
+    return s.Books.first(qBound(qsizetype(0), qsizetype(s.CatalogInfo.BookCount) - 1, s.Books.size()));
+}
+
+// What is wrong with a damaged dictionary, in a line.
+QString damageText(const DictionaryDamage &d)
+{
+    using Kind = DictionaryDamage::Kind;
+    switch (d.kind) {
+    case Kind::None:
+        break;
+    case Kind::CountBeyondBooks:
+        return QStringLiteral("它记有 %1 个词，词库中的书却一共只有 %2 个词。").arg(d.count).arg(d.limit);
+    case Kind::Shorter:
+        return QStringLiteral("文件不完整：记有 %1 个词，文件只存下 %2 个。").arg(d.count).arg(d.limit);
+    case Kind::Longer:
+        return QStringLiteral("它记有 %1 个词，文件却比这更长。").arg(d.count);
+    case Kind::OutOfOrder:
+        return QStringLiteral("第 %1 个词没有按顺序排列。").arg(d.entry);
+    case Kind::NotABook:
+        return QStringLiteral("第 %1 个词出自“%2”，它不是词库目录中的书。").arg(d.entry).arg(d.file);
+    case Kind::NotARecord:
+        return QStringLiteral("第 %1 个词的位置 %2 不是词库中一个词的位置。").arg(d.entry).arg(d.position);
+    }
+    return QString();
+}
+
 } // namespace
 
 conDict::conDict(QWidget *parent) : ModeControl(parent)
@@ -116,6 +145,11 @@ conDict::conDict(QWidget *parent) : ModeControl(parent)
     gendict->setAutoDefault(false);
     gendict->setGeometry(px(2700), 292, 110, 28); // under the source line
     connect(gendict, &QPushButton::clicked, this, &conDict::gendict_Click);
+    // Making the dictionary again at will: under 读词.
+    regendict = modeButton(this, QStringLiteral("regendict"), QStringLiteral("重新生成字典"), 430, 94);
+    regendict->resize(105, 28);
+    regendict->setToolTip(QStringLiteral("从词库中的书重新生成字典"));
+    connect(regendict, &QPushButton::clicked, this, &conDict::gendict_Click);
 
     redLine(this, QStringLiteral("Line3"), 336);
     titletext[2] = plainLabel(this, QStringLiteral("titletext_2"), px(1935), px(5160));
@@ -136,9 +170,11 @@ conDict::conDict(QWidget *parent) : ModeControl(parent)
     wordlist->hide();
 
     setTabOrder(searchtext, Command1);
-    setTabOrder(Command1, gendict);
+    setTabOrder(Command1, regendict);
+    setTabOrder(regendict, gendict);
     Command1->hide();
     gendict->hide();
+    regendict->hide();
 }
 
 conDict::~conDict() = default;
@@ -156,8 +192,13 @@ void conDict::InitData()
     hideCompletions();
     m_meanings = MeaningIndex(); // the books may have changed since
 
+    // What can be checked cheaply is, so that a damaged dictionary is not
+    // trusted; and nothing beyond what the books can fill is read.
+    const SessionState &s = session();
     FileError error;
-    const bool read = m_index.read(session().Folders.userFile(DictionaryFileName), &error);
+    DictionaryDamage damage;
+    const bool read = m_index.readChecked(s.Folders.userFile(DictionaryFileName),
+                                          dictionaryBounds(s.Folders.shipped, catalogueBooks(s)), &damage, &error);
     m_row->create();
 
     chinesetext->clear();
@@ -170,6 +211,13 @@ void conDict::InitData()
     const bool ready = !m_index.isEmpty();
     searchtext->setEnabled(ready);
     gendict->setVisible(!ready);
+    regendict->setVisible(ready);
+    if (damage.isDamaged()) {
+        chinesetext->setText(QStringLiteral("字典文件 dict.lib 已损坏，不能查词。"));
+        libtext->setText(damageText(damage) + QStringLiteral("请按“生成字典”重新生成。"));
+        gendict->setFocus();
+        return;
+    }
     if (!ready) {
         if (!read && error.cause == FileError::Cause::NotFound)
             chinesetext->setText(QStringLiteral("还没有字典：字典文件 dict.lib 尚未生成。"));

@@ -43,10 +43,11 @@ public:
     QLabel *yinbiaotext0;
     QLabel *chinesetext;
     QLabel *libtext;
-    QLabel *noticetext;    // what was shown instead of what was typed
-    QPushButton *Command1; // 读词
-    QPushButton *gendict;  // 生成字典..., while there is no dictionary to search
-    QListWidget *wordlist; // the completion list
+    QLabel *noticetext;     // what was shown instead of what was typed
+    QPushButton *Command1;  // 读词
+    QPushButton *gendict;   // 生成字典..., while there is no dictionary to search
+    QPushButton *regendict; // 重新生成字典, while there is one
+    QListWidget *wordlist;  // the completion list
 
 public slots:
     void Command1_Click();

@@ -24,7 +24,10 @@ DictionaryAnswer dictionaryAnswer(const DictionaryIndex &index, qint32 i, const 
 
     FileError error;
     QString problem;
-    switch (readDictionaryWord(folder, entry, scrambleVariant, &a.word, &error)) {
+    // Only a book of the catalogue is opened, whatever the entry names.
+    const DictionaryWordRead read =
+        book ? readDictionaryWord(folder, entry, scrambleVariant, &a.word, &error) : DictionaryWordRead::NotABook;
+    switch (read) {
     case DictionaryWordRead::Read:
         // A book changed since the dictionary was made holds another word there.
         if (a.word.English != entry.English)
@@ -36,14 +39,15 @@ DictionaryAnswer dictionaryAnswer(const DictionaryIndex &index, qint32 i, const 
     case DictionaryWordRead::NoSuchRecord:
         problem = QStringLiteral("%1 中没有这个词，字典需要重新生成").arg(file);
         break;
+    case DictionaryWordRead::NotABook:
+        problem = QStringLiteral("词库目录中没有这本书，字典需要重新生成");
+        break;
     }
     if (!problem.isEmpty()) {
         // The English is known from the index; the rest is not.
         a.word = WordRecord();
         a.word.English = entry.English;
         a.source = DictionarySourceLabel + QStringLiteral("%1（%2）").arg(book ? title.trimmed() : file, problem);
-    } else if (!book) {
-        a.source = DictionarySourceLabel + QStringLiteral("%1（词库目录中已没有这本书）").arg(file);
     } else {
         a.source = DictionarySourceLabel + title;
     }

@@ -98,8 +98,12 @@ void frmGenDict::Command1_Click()
     // The catalogue's books: every entry of Books but the custom library, last.
     const qsizetype books = qBound(qsizetype(0), qsizetype(s.CatalogInfo.BookCount) - 1, s.Books.size());
     const auto progress = [this](DictionaryStage stage, int percent) { showProgress(stage, percent); };
-    const DictionaryBuild built = buildDictionary(s.Folders.shipped, s.CatalogInfo.Version, s.Books.first(books),
-                                                  s.CatalogInfo.ScrambleVariant, progress);
+    DictionaryBuild built = buildDictionary(s.Folders.shipped, s.CatalogInfo.Version, s.Books.first(books),
+                                            s.CatalogInfo.ScrambleVariant, progress);
+    // Without a book the dictionary serves the others, but is not current:
+    // it is made again next time, when the book may be back.
+    if (!built.unreadBooks.isEmpty())
+        markDictionaryIncomplete(&built, s.CatalogInfo.Version);
     FileError error;
     if (!writeDictionary(s.Folders.userFile(DictionaryFileName), built.bytes, progress, &error)) {
         guagetext->setText(QString());
@@ -110,6 +114,9 @@ void frmGenDict::Command1_Click()
         Command1->setFocus();
         return;
     }
+    if (!built.unreadBooks.isEmpty())
+        ShowWarning(QStringLiteral("无法读取词库文件 %1，其中的词没有收入字典。下次打开字典时会再生成一次字典。")
+                        .arg(built.unreadBooks.join(QStringLiteral("、"))));
     Success = true;
     accept();
 }

@@ -429,6 +429,59 @@ private slots:
         QCOMPARE(error.cause, FileError::Cause::NotFound);
     }
 
+    // An entry opens only a plain file name of the folder, and a position is
+    // reckoned in 64 bits: real files stand where a hostile entry points
+    // (the folder's parent holds a library with the word at its first
+    // record, and /bin/sh is a file), and the book is small.
+    void entriesThatPointAway_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint32>("position");
+        QTest::addColumn<int>("read"); // DictionaryWordRead
+        QTest::addRow("the book") << QStringLiteral("e01.lib") << position(1) << int(DictionaryWordRead::Read);
+        QTest::addRow("../x") << QStringLiteral("../x") << position(1) << int(DictionaryWordRead::NotABook);
+        QTest::addRow("/bin/sh") << QStringLiteral("/bin/sh") << position(1) << int(DictionaryWordRead::NotABook);
+        QTest::addRow("..") << QStringLiteral("..") << position(1) << int(DictionaryWordRead::NotABook);
+        QTest::addRow("blank") << QString() << position(1) << int(DictionaryWordRead::NotABook);
+        // The last record a 32-bit position reaches: its end is 2^31.
+        QTest::addRow("last 32-bit record")
+            << QStringLiteral("e01.lib") << qint32(2147483589) << int(DictionaryWordRead::NoSuchRecord);
+        QTest::addRow("largest position")
+            << QStringLiteral("e01.lib") << std::numeric_limits<qint32>::max() << int(DictionaryWordRead::NoSuchRecord);
+        QTest::addRow("negative position")
+            << QStringLiteral("e01.lib") << std::numeric_limits<qint32>::min() << int(DictionaryWordRead::NoSuchRecord);
+    }
+    void entriesThatPointAway()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint32, position);
+        QFETCH(int, read);
+        TestEnvironment env;
+        QVERIFY(QDir(env.folder()).mkdir(QStringLiteral("program")));
+        const QString folder = env.path(QStringLiteral("program"));
+        const WordRecord pear = word(QStringLiteral("pear"), QStringLiteral("p43"), QStringLiteral("梨"));
+        writeLibrary(QDir(folder).filePath(QStringLiteral("e01.lib")), QStringLiteral("一"), {pear}, 5);
+        writeLibrary(env.path(QStringLiteral("x")), QStringLiteral("外"), {pear}, 5);
+        DictEntry entry;
+        entry.English = QStringLiteral("pear");
+        entry.File = file;
+        entry.Position = position;
+        WordRecord w;
+        FileError error;
+        QCOMPARE(int(readDictionaryWord(folder, entry, 5, &w, &error)), read);
+        QCOMPARE(w == pear, read == int(DictionaryWordRead::Read));
+
+        // The answer the view gives: the book of the catalogue, or nothing read.
+        const QVector<BookEntry> books = catalogBooks({{QStringLiteral("第一册"), QStringLiteral("e01.lib"), 1}});
+        DictionaryIndex index;
+        QByteArray bytes = toBytes(dictionaryHeader(2.0f, 1)) + toBytes(entry);
+        index.load(bytes);
+        const DictionaryAnswer a = dictionaryAnswer(index, 0, folder, books, 5);
+        QCOMPARE(a.chinese.trimmed(), read == int(DictionaryWordRead::Read) ? QStringLiteral("梨") : QString());
+        QVERIFY2(!a.source.contains(QStringLiteral("磁盘")) && !a.source.contains(QStringLiteral("无法读取")),
+                 qPrintable(a.source));
+    }
+
     // What the view shows for a lookup, also when the book has gone or changed.
     void answers_data()
     {
@@ -442,9 +495,9 @@ private slots:
                                << QStringLiteral("本词出自:") + title << QStringLiteral("pear");
         QTest::addRow("not found") << QStringLiteral("Pear") << QString()
                                    << QStringLiteral("对不起,本字典中没有找到这个单词!") << QString() << QString();
-        QTest::addRow("book not in the catalogue")
-            << QStringLiteral("pear") << QStringLiteral("uncatalogued") << QStringLiteral("梨")
-            << QStringLiteral("本词出自:e01.lib（词库目录中已没有这本书）") << QStringLiteral("pear");
+        QTest::addRow("book not in the catalogue: not opened")
+            << QStringLiteral("pear") << QStringLiteral("uncatalogued") << QString()
+            << QStringLiteral("本词出自:e01.lib（词库目录中没有这本书，字典需要重新生成）") << QStringLiteral("pear");
         QTest::addRow("book gone") << QStringLiteral("pear") << QStringLiteral("removed") << QString()
                                    << QStringLiteral("本词出自:第一册（无法读取 e01.lib：文件不存在）")
                                    << QStringLiteral("pear");

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,6 +75,30 @@ void makeDictionary(TestEnvironment &env)
         env.path(DictionaryFileName),
         buildDictionary(env.folder(), s.CatalogInfo.Version, s.Books.first(s.CatalogInfo.BookCount - 1), Variant)
             .bytes));
+}
+
+// dict.lib's bytes changed in place: entry i (0-based) and its fields.
+void setEntryFile(QByteArray &dict, int i, const QByteArray &file)
+{
+    dict.replace(LibraryHeader::Size + i * DictEntry::Size + 20, 8, file.leftJustified(8, ' ', true));
+}
+void setEntryPosition(QByteArray &dict, int i, qint32 position)
+{
+    qToLittleEndian(position, dict.data() + LibraryHeader::Size + i * DictEntry::Size + 28);
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+long maxRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
 QAction *action(frmMain &w, const QString &name)
@@ -310,6 +335,174 @@ private slots:
         QVERIFY(v->gendict->isVisible());
     }
 
+    // A dictionary that is current but damaged is not searched: the view
+    // says what is wrong and offers generation, which mends it. Each file is
+    // made from a good dictionary of the eight words of the two books.
+    void damagedDictionary_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("why");
+        QTest::addRow("cut short") << QStringLiteral("cut")
+                                   << QStringLiteral("文件不完整：记有 8 个词，文件只存下 6 个。");
+        QTest::addRow("shuffled") << QStringLiteral("shuffled") << QStringLiteral("第 2 个词没有按顺序排列。");
+        QTest::addRow("huge and sparse") << QStringLiteral("huge")
+                                         << QStringLiteral("它记有 2000000000 个词，词库中的书却一共只有 9 个词。");
+        QTest::addRow("longer than its count")
+            << QStringLiteral("longer") << QStringLiteral("它记有 8 个词，文件却比这更长。");
+        QTest::addRow("entry naming /bin/sh")
+            << QStringLiteral("/bin/sh") << QStringLiteral("第 3 个词出自“/bin/sh”，它不是词库目录中的书。");
+        QTest::addRow("entry naming ../x")
+            << QStringLiteral("../x") << QStringLiteral("第 3 个词出自“../x”，它不是词库目录中的书。");
+        QTest::addRow("entry naming a book not in the catalogue")
+            << QStringLiteral("e03.lib") << QStringLiteral("第 3 个词出自“e03.lib”，它不是词库目录中的书。");
+        QTest::addRow("position inside a record")
+            << QStringLiteral("inside") << QStringLiteral("第 4 个词的位置 100 不是词库中一个词的位置。");
+        QTest::addRow("position at the end of 32 bits")
+            << QStringLiteral("overflow") << QStringLiteral("第 4 个词的位置 2147483647 不是词库中一个词的位置。");
+    }
+    void damagedDictionary()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, why);
+        TestEnvironment env;
+        prepare(env);
+        makeDictionary(env);
+        const QString path = env.path(DictionaryFileName);
+        QByteArray dict = fileBytes(path);
+        QCOMPARE(dict.size(),
+                 LibraryHeader::Size + 8 * DictEntry::Size); // Apple apple apply apricot banana gnu pear zebra
+        if (damage == QStringLiteral("cut")) {
+            dict.chop(2 * DictEntry::Size); // pear and zebra are lost
+        } else if (damage == QStringLiteral("shuffled")) {
+            const QByteArray first = dict.mid(LibraryHeader::Size, DictEntry::Size);
+            dict.replace(LibraryHeader::Size, DictEntry::Size, dict.right(DictEntry::Size));
+            dict.replace(dict.size() - DictEntry::Size, DictEntry::Size, first);
+        } else if (damage == QStringLiteral("longer")) {
+            dict += QByteArray(DictEntry::Size, '\0');
+        } else if (damage == QStringLiteral("inside")) {
+            setEntryPosition(dict, 3, 100);
+        } else if (damage == QStringLiteral("overflow")) {
+            setEntryPosition(dict, 3, std::numeric_limits<qint32>::max());
+        } else if (damage != QStringLiteral("huge")) {
+            setEntryFile(dict, 2, damage.toLatin1());
+        }
+        put(path, dict);
+        if (damage == QStringLiteral("huge")) {
+            // A header counting two thousand million entries, the file padded
+            // (sparsely) to 200 MB: nothing of it may be read.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            qToLittleEndian<qint32>(2000000000, dict.data() + 64);
+            QCOMPARE(f.write(dict.left(LibraryHeader::Size)), qint64(LibraryHeader::Size));
+            QVERIFY(f.resize(200 * 1024 * 1024));
+        }
+        QVERIFY(!dictionaryOutdated(path, session().CatalogInfo.Version)); // stamped current
+
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const long before = maxRssKb();
+        action(w, QStringLiteral("menuToolDict"))->trigger(); // no dialog: the Version is the catalogue's
+        conDict *v = w.conDict1;
+        QVERIFY2(maxRssKb() - before < 48 * 1024, qPrintable(QString::number(maxRssKb() - before)));
+        QVERIFY(env.dialogs.seen.isEmpty());
+        QCOMPARE(v->chinesetext->text(), QStringLiteral("字典文件 dict.lib 已损坏，不能查词。"));
+        QCOMPARE(v->libtext->text(), why + QStringLiteral("请按“生成字典”重新生成。"));
+        QVERIFY(!v->searchtext->isEnabled());
+        QCOMPARE(v->titletext[1]->text(), QStringLiteral("共计词汇0词"));
+        QVERIFY(v->gendict->isVisible());
+        QVERIFY(!v->regendict->isVisible());
+        QCOMPARE(QApplication::focusWidget(), v->gendict);
+
+        // Generation mends it: every word is found again.
+        env.dialogs.then([](QDialog *d) { click(d, QStringLiteral("Command1")); });
+        click(v, QStringLiteral("gendict"));
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmGenDict")});
+        QCOMPARE(QFileInfo(path).size(), qint64(LibraryHeader::Size + 8 * DictEntry::Size));
+        QVERIFY(v->searchtext->isEnabled());
+        QVERIFY(v->regendict->isVisible());
+        for (const QString &word : {QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("zebra")}) {
+            v->searchtext->setText(word);
+            QTest::keyClick(v->searchtext, Qt::Key_Return);
+            QCOMPARE(v->englishtext->text().trimmed(), word);
+        }
+    }
+
+    // 重新生成字典, beside 读词: the dictionary made again at will, here after
+    // a book was added to the catalogue without a new Version.
+    void regenerateAtWill()
+    {
+        TestEnvironment env;
+        prepare(env);
+        makeDictionary(env);
+        frmMain w;
+        w.show();
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        conDict *v = w.conDict1;
+        QVERIFY(v->regendict->isVisible());
+        QVERIFY(!v->gendict->isVisible());
+        QCOMPARE(v->regendict->text(), QStringLiteral("重新生成字典"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("pear"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QVERIFY(v->Command1->isVisible());
+        // Beside 读词, below it, neither covering the other.
+        QCOMPARE(v->regendict->x(), v->Command1->x());
+        QVERIFY(v->regendict->y() > v->Command1->geometry().bottom());
+
+        writeLibrary(env.path(QStringLiteral("e03.lib")), QStringLiteral("动物"), {word(QStringLiteral("yak"))},
+                     Variant);
+        writeCatalog(env.path(CatalogFileName),
+                     {{QStringLiteral("基础英语"), QStringLiteral("e01.lib"), 6},
+                      {QStringLiteral("高级词汇"), QStringLiteral("e02.lib"), 3},
+                      {QStringLiteral("动物"), QStringLiteral("e03.lib"), 1}},
+                     Variant, 2.0f);
+        QVERIFY(LoadCatalog());
+        env.dialogs.then([](QDialog *d) { click(d, QStringLiteral("Command1")); });
+        click(v, QStringLiteral("regendict"));
+        QCOMPARE(env.dialogs.seen, QStringList{QStringLiteral("frmGenDict")});
+        QCOMPARE(v->titletext[1]->text(), QStringLiteral("共计词汇9词"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("yak"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(v->libtext->text().trimmed(), QStringLiteral("本词出自:动物"));
+    }
+
+    // A book that cannot be read: the dictionary is made from the others and
+    // serves them, the student is told which book is missing, and it is not
+    // marked current, so that the next opening makes it again (with the
+    // book, once it is back).
+    void bookMissingAtGeneration()
+    {
+        TestEnvironment env;
+        prepare(env);
+        const QString book = env.path(QStringLiteral("e02.lib"));
+        const QByteArray bookBytes = fileBytes(book);
+        QVERIFY(QFile::remove(book));
+        frmMain w;
+        w.show();
+        env.dialogs.then([](QDialog *d) { click(d, QStringLiteral("Command1")); });
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "  无法读取词库文件 e02.lib，其中的词没有收入字典。下次打开字典时会再生成一次字典。  ")});
+        conDict *v = w.conDict1;
+        QCOMPARE(v->titletext[1]->text(), QStringLiteral("共计词汇6词"));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("pear"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(v->chinesetext->text().trimmed(), QStringLiteral("n. 梨"));
+        QVERIFY(dictionaryOutdated(env.path(DictionaryFileName), session().CatalogInfo.Version));
+
+        // Back again: the next opening offers generation, and zebra is found.
+        put(book, bookBytes);
+        env.dialogs.then([](QDialog *d) { click(d, QStringLiteral("Command1")); });
+        action(w, QStringLiteral("menuToolDict"))->trigger();
+        QCOMPARE(env.dialogs.seen, (QStringList{QStringLiteral("frmGenDict"), QStringLiteral("frmGenDict")}));
+        QCOMPARE(env.messages.texts().size(), 1);
+        QVERIFY(!dictionaryOutdated(env.path(DictionaryFileName), session().CatalogInfo.Version));
+        type(v, QStringLiteral("searchtext"), QStringLiteral("zebra"));
+        QTest::keyClick(v->searchtext, Qt::Key_Return);
+        QCOMPARE(v->chinesetext->text().trimmed(), QStringLiteral("n. 斑马"));
+    }
+
     // Lookups as the user types them: Enter looks up the exact 20-character
     // field; the box is emptied and keeps the focus.
     void lookups_data()
@@ -419,7 +612,8 @@ private slots:
 
         QTest::keyClicks(v->searchtext, QStringLiteral("pear"));
         QTest::keyClick(v->searchtext, Qt::Key_Return);
-        QCOMPARE(tabChain(v->searchtext), (QStringList{QStringLiteral("searchtext"), QStringLiteral("Command1")}));
+        QCOMPARE(tabChain(v->searchtext),
+                 (QStringList{QStringLiteral("searchtext"), QStringLiteral("Command1"), QStringLiteral("regendict")}));
         v->searchtext->setFocus();
         QTest::keyClick(v->searchtext, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), v->Command1);

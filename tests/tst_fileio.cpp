@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <cerrno>
@@ -25,6 +27,14 @@ void writePlain(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Sets a file's last change to when.
+void touch(const QString &path, const QDateTime &when)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -147,6 +157,53 @@ private slots:
             after << "u00.lib";
         after.sort();
         QCOMPARE(folderEntries(env.folder()), after);
+    }
+
+    // A program killed between the last two steps of a save leaves a whole
+    // copy under the writer's temporary name. At start the ones older than
+    // the start go; nothing else: not a lock file, not another program's
+    // file, not one whose data file another program holds locked, not one
+    // made since the start.
+    void staleTemporaryFilesAreRemoved()
+    {
+        TestEnvironment env;
+        const QDateTime start = QDateTime::currentDateTime();
+        const QDateTime earlier = start.addSecs(-3600);
+        // Named as the writer names it: the name generator QSaveFile uses.
+        QTemporaryFile named(env.path(QStringLiteral("u00.lib")));
+        QVERIFY(named.open());
+        named.setAutoRemove(false);
+        named.write(pattern(66));
+        const QString leftover = QFileInfo(named.fileName()).fileName();
+        named.close();
+        QVERIFY2(isDurableTemporaryName(leftover), qPrintable(leftover));
+
+        const QStringList kept = {
+            QStringLiteral("u00.lib"),       QStringLiteral("u00.lib.lock"),    QStringLiteral("dict.lib.AbCdEf"),
+            QStringLiteral("dict.lib.lock"), QStringLiteral("e99.lib.QwErTy"),  QStringLiteral("notes.txt.AbCdEf"),
+            QStringLiteral("e01.lib.AbCdE"), QStringLiteral("e01.lib.AbCdEfG"),
+        };
+        for (const QString &name : kept)
+            if (name != QStringLiteral("dict.lib.lock"))
+                writePlain(env.path(name), pattern(10));
+        for (const QString &name : kept + QStringList{leftover})
+            if (name != QStringLiteral("dict.lib.lock"))
+                touch(env.path(name), earlier);
+        touch(env.path(QStringLiteral("e99.lib.QwErTy")), start.addSecs(60)); // written since the start
+        QLockFile held(env.path(QStringLiteral("dict.lib.lock")));            // dict.lib being written
+        QVERIFY(held.lock());
+
+        QCOMPARE(durableTemporaryFiles(env.folder()),
+                 (QStringList{QStringLiteral("dict.lib.AbCdEf"), QStringLiteral("e99.lib.QwErTy"), leftover}));
+        QCOMPARE(removeStaleTemporaryFiles(env.folder(), start), QStringList{leftover});
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(folderEntries(env.folder()), expected);
+        QCOMPARE(fileBytes(env.path(QStringLiteral("u00.lib.lock"))),
+                 pattern(10)); // not a lock of a live program, kept
+
+        held.unlock();
+        QCOMPARE(removeStaleTemporaryFiles(env.folder(), start), QStringList{QStringLiteral("dict.lib.AbCdEf")});
     }
 
     void unreadableFileIsReportedAsNotReadable()

@@ -676,7 +676,7 @@ private slots:
     }
 
     // The shipped layout: books, a catalogue in the given order, an empty
-    // custom library; add puts a new book in the next free file.
+    // custom library; add puts a new book in the file after the last.
     void catalogAddAndCustomLibrary()
     {
         TestEnvironment env;
@@ -694,7 +694,7 @@ private slots:
 
         const Run added = qblibRun({"add", env.folder(), c, "--title", "动物"});
         QCOMPARE(added.code, 0);
-        QVERIFY2(added.out.contains("已加入 e02.lib《动物》，3 词；目录版本 2 → 2.1"), qPrintable(added.out));
+        QVERIFY2(added.out.contains("已加入 e04.lib《动物》，3 词；目录版本 2 → 2.1"), qPrintable(added.out));
 
         QVERIFY(LoadCatalog());
         const SessionState &s = session();
@@ -705,18 +705,42 @@ private slots:
         QCOMPARE(s.Books[1].FileName.trimmed(), QStringLiteral("e01.lib"));
         QCOMPARE(s.Books[1].WordCount, 2);
         QCOMPARE(s.Books[2].Title.trimmed(), QStringLiteral("动物"));
-        QCOMPARE(s.Books[2].FileName.trimmed(), QStringLiteral("e02.lib"));
+        QCOMPARE(s.Books[2].FileName.trimmed(), QStringLiteral("e04.lib"));
         QCOMPARE(s.Books[2].WordCount, 3);
         QCOMPARE(s.Books[3].Title.trimmed(), QStringLiteral("自定义疑难词库"));
         QCOMPARE(s.Books[3].WordCount, 0);
         LibraryFile animals;
-        QVERIFY(readLibraryFile(env.path("e02.lib"), &animals));
+        QVERIFY(readLibraryFile(env.path("e04.lib"), &animals));
         QCOMPARE(UnscrambleWord(animals.words[2]), word("fish", "fi7", "鱼"));
 
         const Run checked = qblibRun({"check", env.folder()});
         QCOMPARE(checked.code, 0);
         QVERIFY2(checked.out.contains("没有发现问题"), qPrintable(checked.err));
         QVERIFY(checked.out.contains("合计 6 词，有音标 3（50.0%）"));
+    }
+
+    // What an add or a save stopped half-way leaves: a book the catalogue
+    // does not list and a temporary file. check reports both; add never
+    // writes over the book, taking the number after every book there is.
+    void leftoversAreReportedAndKept()
+    {
+        TestEnvironment env;
+        writeLibrary(env.path("e01.lib"), "一", numberedWords(3), 5);
+        writeCatalog(env.path("e00.lib"), {{"一", "e01.lib", 3}}, 5, 2.5f);
+        QCOMPARE(qblibRun({"custom", env.folder()}).code, 0);
+        writeLibrary(env.path("E04.LIB"), "半途", numberedWords(2, "v"), 5); // from an add that was stopped
+        const QByteArray unlisted = fileBytes(env.path("E04.LIB"));
+        writeText(env.path("e00.lib.XkQbWz"), fileBytes(env.path("e00.lib")));
+        const Run checked = qblibRun({"check", env.folder()});
+        QCOMPARE(checked.code, 1);
+        QVERIFY2(checked.err.contains("E04.LIB：词库目录中没有列出这本书"), qPrintable(checked.err));
+        QVERIFY2(checked.err.contains("e00.lib.XkQbWz：写文件中断后留下的临时文件"), qPrintable(checked.err));
+
+        writeText(env.path("new.tsv"), "english\tchinese\nnew\t新\n");
+        const Run added = qblibRun({"add", env.folder(), env.path("new.tsv"), "--title", "新书"});
+        QCOMPARE(added.code, 0);
+        QVERIFY2(added.out.contains("已加入 e05.lib《新书》"), qPrintable(added.out));
+        QCOMPARE(fileBytes(env.path("E04.LIB")), unlisted);
     }
 
     void failedWritesLeaveEveryFileAsItWas_data()

@@ -10,6 +10,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
+#include <elf.h>
+
 // The sound effects that tools/gensounds synthesises into the program folder.
 
 namespace {
@@ -328,6 +331,58 @@ private slots:
             QLibrary library(path);
             QVERIFY2(library.resolve(QB_AUDIO_SINK_ENTRY), qPrintable(library.errorString()));
         }
+    }
+
+    // A module damaged inside, its length intact (its code, its dynamic
+    // section or a single byte), is not the module the build staged: it is
+    // not loaded, and the program stays silent instead of going down.
+    void damagedAudioModuleIsNotLoaded_data()
+    {
+        QTest::addColumn<QString>("where"); // what is damaged
+        QTest::addRow("intact") << QString();
+        QTest::addRow("code") << QStringLiteral(".text");
+        QTest::addRow("dynamic section") << QStringLiteral(".dynamic");
+        QTest::addRow("one byte in the middle") << QStringLiteral("middle");
+    }
+    void damagedAudioModuleIsNotLoaded()
+    {
+        QFETCH(QString, where);
+        QFile module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libqbaudio.so")));
+        QVERIFY2(module.open(QIODevice::ReadOnly), "the audio module is not beside the test program");
+        QByteArray bytes = module.readAll();
+        QString why;
+        QVERIFY2(loadableAudioModule(module.fileName(), &why), qPrintable(why)); // the one the build staged
+        if (where == QStringLiteral("middle")) {
+            bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x40);
+        } else if (!where.isEmpty()) {
+            // The section's place from the section headers.
+            Elf64_Ehdr header;
+            std::memcpy(&header, bytes.constData(), sizeof header);
+            Elf64_Shdr names;
+            std::memcpy(&names, bytes.constData() + header.e_shoff + header.e_shstrndx * sizeof(Elf64_Shdr),
+                        sizeof names);
+            bool found = false;
+            for (int i = 0; i < header.e_shnum && !found; ++i) {
+                Elf64_Shdr section;
+                std::memcpy(&section, bytes.constData() + header.e_shoff + i * sizeof(Elf64_Shdr), sizeof section);
+                if (where.toLatin1() != bytes.constData() + names.sh_offset + section.sh_name)
+                    continue;
+                for (quint64 k = 0; k < qMin<quint64>(section.sh_size, 256); ++k)
+                    bytes[qsizetype(section.sh_offset + k)] = char(0xff);
+                found = true;
+            }
+            QVERIFY2(found, qPrintable(where));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("libqbaudio.so"));
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QCOMPARE(copy.write(bytes), module.size());
+        copy.close();
+        QVERIFY(completeLibraryFile(path)); // whole: its length says nothing
+        QCOMPARE(loadableAudioModule(path, &why), where.isEmpty());
+        if (!where.isEmpty())
+            QVERIFY2(why.contains(QStringLiteral("is not the module this program was built with")), qPrintable(why));
     }
 
     void otherFilesAreNoLibraries()

@@ -221,6 +221,32 @@ private slots:
         QCOMPARE(list[0].Section, 6);
     }
 
+    // A name with characters GBK cannot hold would be stored with "?" in
+    // their place and never match again: it is refused, and nothing is
+    // written; the file and the student in memory stay as they were.
+    void unstorableNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addRow("emoji") << QStringLiteral("林晓英😀");
+        QTest::addRow("Hangul") << QStringLiteral("김민준");
+        QTest::addRow("a character outside GBK") << QStringLiteral("王\u2603");
+    }
+    void unstorableNameIsRefused()
+    {
+        QFETCH(QString, name);
+        TestEnvironment env;
+        add(student(QStringLiteral("林晓英")));
+        const QByteArray before = fileBytes(env.path(StudentFileName));
+        StudentRecord s = student(name);
+        const StudentRecord asGiven = s;
+        StudentFileHeader header;
+        FileError error;
+        QVERIFY(!appendStudent(env.folder(), &s, &header, &error));
+        QVERIFY(!error.isError());
+        QCOMPARE(s, asGiven);
+        QCOMPARE(fileBytes(env.path(StudentFileName)), before);
+    }
+
     // Records the program does not change keep their bytes, even bytes that
     // are not valid GBK (they would read back as something else).
     void untouchedRecordsKeepTheirBytes()

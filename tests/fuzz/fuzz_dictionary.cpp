@@ -31,7 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FileError error;
         const DictionaryWordRead read = readDictionaryWord(folder.path(QString()), entry, 7, &word, &error);
         FUZZ_CHECK(read != DictionaryWordRead::BookUnreadable || error.isError());
+        // A record that would end beyond the book is none, not a read error.
+        if (entry.File.rtrimmed() == QStringLiteral("book.lib") &&
+            qint64(entry.Position) - 1 + WordRecord::Size > file.size())
+            FUZZ_CHECK(read == DictionaryWordRead::NoSuchRecord || read == DictionaryWordRead::NotABook);
     }
+
+    // Opening as the view does: nothing beyond the bounds is read, and a
+    // dictionary found sound is in order, every entry found again.
+    DictionaryBounds bounds;
+    bounds.files = {Text8(QStringLiteral("book.lib"))};
+    bounds.maxEntries = qint64(typed.size()) * 3;
+    DictionaryIndex checked;
+    DictionaryDamage damage;
+    FUZZ_CHECK(checked.readChecked(folder.path(DictionaryFileName), bounds, &damage));
+    FUZZ_CHECK(checked.size() <= bounds.maxEntries);
+    FUZZ_CHECK(!damage.isDamaged() || checked.isEmpty());
+    for (qint32 i = 0; i < checked.size(); ++i)
+        FUZZ_CHECK(checked.find(checked.entry(i).English.text()) == i);
     const QVector<qint32> listed = index.startingWith(typed, 10);
     FUZZ_CHECK(listed.size() <= 10);
     for (qint32 i : listed) {

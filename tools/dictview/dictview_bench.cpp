@@ -6,7 +6,12 @@
 // end (a tenth of a second), which comes on top. Runs on Qt's offscreen
 // platform.
 //
-//     build/tools/dictview/qb_bench_dictview [program folder]
+//     build/tools/dictview/qb_bench_dictview [program folder] [--damaged MB]
+//
+// With --damaged, dict.lib is instead a damaged file of that many megabytes
+// (a header counting 2,000,000,000 entries, the rest a hole), stamped with
+// the catalogue's Version: the view must see it is damaged without reading
+// it. The resident memory after the runs, and at most, is printed as well.
 #include "data/dictionary.h"
 #include "data/library.h"
 #include "data/session.h"
@@ -16,17 +21,57 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+namespace {
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field)) + 1).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// dict.lib as a header counting two thousand million entries, stamped with
+// version, padded to megabytes MB without writing them (a sparse file).
+bool writeDamaged(const QString &path, float version, qint64 megabytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray header = toBytes(dictionaryHeader(version, 2000000000));
+    return f.write(header) == header.size() && f.resize(megabytes * 1024 * 1024);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QB_BENCH_STAGE_DIR);
+    QStringList args = app.arguments().mid(1);
+    qint64 damagedMB = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--damaged")); at >= 0) {
+        damagedMB = args.value(at + 1).toLongLong();
+        args.remove(at, 2);
+        if (damagedMB <= 0) {
+            std::fprintf(stderr, "--damaged takes a size in megabytes\n");
+            return 2;
+        }
+    }
+    const QString source = args.isEmpty() ? QStringLiteral(QB_BENCH_STAGE_DIR) : args.first();
     QTemporaryDir folder;
     for (const QString &name : QDir(source).entryList({QStringLiteral("*.lib")}))
         if (name != QStringLiteral("u00.lib") && name != DictionaryFileName)
@@ -38,10 +83,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     s.CurrentStudent.Name = QStringLiteral("林晓英");
-    const DictionaryBuild built =
-        buildDictionary(s.Folders.shipped, s.CatalogInfo.Version, s.Books.first(s.CatalogInfo.BookCount - 1),
-                        s.CatalogInfo.ScrambleVariant);
-    if (!writeDictionary(s.Folders.userFile(DictionaryFileName), built.bytes)) {
+    DictionaryBuild built;
+    if (damagedMB == 0)
+        built = buildDictionary(s.Folders.shipped, s.CatalogInfo.Version, s.Books.first(s.CatalogInfo.BookCount - 1),
+                                s.CatalogInfo.ScrambleVariant);
+    if (damagedMB ? !writeDamaged(s.Folders.userFile(DictionaryFileName), s.CatalogInfo.Version, damagedMB)
+                  : !writeDictionary(s.Folders.userFile(DictionaryFileName), built.bytes)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(s.Folders.userFile(DictionaryFileName)));
         return 1;
     }
@@ -69,6 +116,17 @@ int main(int argc, char *argv[])
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
+    if (damagedMB) {
+        const bool refused = view.searchtext->isEnabled() == false && view.gendict->isVisible();
+        const double rss = statusMiB("VmRSS:"), peak = statusMiB("VmHWM:");
+        std::printf("damaged dictionary of %lld MB (%s); view ready after the command: best %.1f ms, median %.1f ms "
+                    "(%zu runs); resident %.1f MiB, at most %.1f MiB\n",
+                    static_cast<long long>(damagedMB), refused ? "said to be damaged" : "NOT said to be damaged",
+                    ms.front(), ms[ms.size() / 2], ms.size(), rss, peak);
+        std::printf("target: at most 50 ms and under 60 MiB resident: %s\n",
+                    refused && ms[ms.size() / 2] <= 50 && peak < 60 ? "met" : "NOT met");
+        return refused ? 0 : 1;
+    }
     std::printf("dictionary of %d entries; view ready after the command: best %.1f ms, median %.1f ms (%zu runs)\n",
                 built.entries, ms.front(), ms[ms.size() / 2], ms.size());
     return 0;

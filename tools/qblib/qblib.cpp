@@ -34,6 +34,29 @@ QString versionText(float v)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
+// NN of a book file named eNN.lib (letter case ignored), or -1.
+int bookNumber(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^e(\\d\\d)\\.lib$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(fileName);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The eNN.lib files of folder that the catalogue (names, in lower case) does
+// not list: a book written by qblib add that was stopped before it rewrote
+// the catalogue. The catalogue and the custom library are not books.
+QStringList unlistedBooks(const QDir &folder, const QSet<QString> &listed)
+{
+    QStringList found;
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        const int n = bookNumber(name);
+        if (n > 0 && n < 99 && !listed.contains(name.toLower()))
+            found.append(name);
+    }
+    return found;
+}
+
 QString percent(int part, int whole)
 {
     return whole > 0 ? QString::number(100.0 * part / whole, 'f', 1) + QLatin1Char('%') : QStringLiteral("-");
@@ -359,19 +382,23 @@ int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
         err << QStringLiteral("%1：目录中的书数 %2 无法再增加").arg(catalogPath).arg(header.BookCount) << '\n';
         return 1;
     }
-    QSet<QString> taken;
+    // The number after every book there is, listed or not: a book left by an
+    // add that was stopped is never written over, nor one listed under
+    // another letter case.
+    int last = 0;
     for (const BookEntry &b : books)
-        taken.insert(b.FileName.trimmed().toLower());
-    QString fileName;
-    for (int n = 1; n <= 98 && fileName.isEmpty(); ++n) {
-        const QString candidate = QStringLiteral("e%1.lib").arg(n, 2, 10, QLatin1Char('0'));
-        if (!taken.contains(candidate) && !QFileInfo::exists(folder.filePath(candidate)))
-            fileName = candidate;
-    }
-    if (fileName.isEmpty()) {
-        err << QStringLiteral("%1：e01.lib 到 e98.lib 都已占用").arg(folder.path()) << '\n';
+        last = qMax(last, bookNumber(b.FileName.trimmed()));
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (const int n = bookNumber(name); n < 99)
+            last = qMax(last, n);
+    if (last >= 98) {
+        err << QStringLiteral("%1：已有 e%2.lib，没有更大的编号可用（e99.lib 是自定义疑难词库）")
+                   .arg(folder.path())
+                   .arg(last)
+            << '\n';
         return 1;
     }
+    const QString fileName = QStringLiteral("e%1.lib").arg(last + 1, 2, 10, QLatin1Char('0'));
 
     // A new Version makes the dictionary offer to rebuild itself.
     float version = float(std::round((double(header.Version) + 0.1) * 100.0) / 100.0);
@@ -722,6 +749,14 @@ int cmdCheck(const QStringList &in, QTextStream &out, QTextStream &err)
         out << QStringLiteral("%1《%2》：%3 词").arg(CustomLibraryFileName, custom.header.Title.trimmed()).arg(s.words)
             << '\n';
     }
+
+    // What a write or an add stopped half-way left behind.
+    for (const QString &name : unlistedBooks(folder, names))
+        problems << QStringLiteral(
+                        "%1：词库目录中没有列出这本书（qblib add 没有做完？），可删除或用 qblib add 重新加入")
+                        .arg(name);
+    for (const QString &name : durableTemporaryFiles(folder.path()))
+        problems << QStringLiteral("%1：写文件中断后留下的临时文件，可以删除").arg(name);
 
     for (const QString &p : problems)
         err << p << '\n';
