@@ -1,6 +1,6 @@
 #include "core/frmMain.h"
-#include "data/folders.h"
 #include "data/fileio.h"
+#include "data/folders.h"
 #include "data/library.h"
 #include "data/session.h"
 #include "platform/appearance.h"

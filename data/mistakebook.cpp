@@ -14,8 +14,7 @@ struct BookWords
     QHash<QString, WordRecord> words; // trimmed English → plain word (the first of a repeat)
 };
 
-BookWords readBook(const DataFolders &folders, const QVector<BookEntry> &books, const QString &fileName,
-                   qint32 variant)
+BookWords readBook(const DataFolders &folders, const QVector<BookEntry> &books, const QString &fileName, qint32 variant)
 {
     BookWords book;
     // The name comes from the database: only a plain file of the folder is read.

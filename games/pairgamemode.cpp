@@ -43,11 +43,11 @@ const QString KeysHint = QStringLiteral("点击卡片选中；也可用方向键
 
 PairGameMode::PairGameMode(const Design &design, QWidget *parent)
     : ModeControl(parent), m_design(design),
-      m_game(design.rules, {[this](int n) { showCell(n); }, [this](int n) { paintNow(n); },
-                            [](const QString &name, int flags) { PlaySoundFile(name, flags); },
-                            [](int seconds) { WaitSeconds(seconds); },
-                            [this](int first, int second, bool pair) { judge(first, second, pair); },
-                            [this] { showResult(); }})
+      m_game(design.rules,
+             {[this](int n) { showCell(n); }, [this](int n) { paintNow(n); },
+              [](const QString &name, int flags) { PlaySoundFile(name, flags); },
+              [](int seconds) { WaitSeconds(seconds); },
+              [this](int first, int second, bool pair) { judge(first, second, pair); }, [this] { showResult(); }})
 {
     setFocusPolicy(Qt::StrongFocus);
     m_title = std::make_unique<uikit::TitleLine>(this, design.title);
