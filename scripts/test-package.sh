@@ -190,7 +190,7 @@ open_dictionary() {
     xdotool windowfocus --sync "$2" 2>/dev/null || xdotool windowfocus "$2"
     keys alt Down Down Return sleep:1 Return sleep:1
     xdotool windowfocus --sync "$2" 2>/dev/null || xdotool windowfocus "$2"
-    keys alt Right Right Right Right Down Down Return
+    keys alt Right Right Right Right Right Down Down Return
     if [ -n "$(window_of "$1" 生成字典)" ]; then
         keys Return
         echo made
