@@ -17,14 +17,6 @@ PromptField otherField(PromptField field)
     return field == PromptField::English ? PromptField::Chinese : PromptField::English;
 }
 
-// The words of the session's list, as many as CurrentWordCount says and the
-// list holds.
-QVector<WordRecord> currentWords()
-{
-    const SessionState &s = session();
-    return s.CurrentWords.first(qBound(qsizetype(0), qsizetype(s.CurrentWordCount), s.CurrentWords.size()));
-}
-
 } // namespace
 
 QVector<ChoiceQuestion> choiceQuestions(const QVector<WordRecord> &words, PromptField prompt)
@@ -73,21 +65,4 @@ QVector<ChoiceQuestion> choiceQuestions(const QVector<WordRecord> &words, Prompt
 bool isEmptyOption(const ChoiceQuestion &q, int slot)
 {
     return slot + 1 != q.Answer && q.Options[slot].isBlank();
-}
-
-void BuildChoiceQuestions()
-{
-    const QVector<WordRecord> words = currentWords();
-    QVector<ChoiceQuestion> &set = session().ChoiceQuestions;
-    set = choiceQuestions(words, PromptField::English);
-    set += choiceQuestions(words, PromptField::Chinese);
-}
-
-bool BuildTestChoiceQuestions(FileError *error)
-{
-    session().ChoiceQuestions = choiceQuestions(currentWords(), PromptField::English);
-    const bool ok = LoadTestWords(error);
-    ShuffleWords();
-    session().ChoiceQuestions += choiceQuestions(currentWords(), PromptField::Chinese);
-    return ok;
 }

@@ -197,15 +197,3 @@ CustomLibraryChange deleteFromCustomLibraryFile(const QString &folder, const Wor
         return writeFailed(out, error);
     return commit(out, dir, CustomLibraryChange::Deleted, error);
 }
-
-CustomLibraryChange AddToCustomLibrary(const WordRecord &word, FileError *error)
-{
-    const SessionState &s = session();
-    return addToCustomLibraryFile(s.Folders.user, word, s.CatalogInfo.ScrambleVariant, error);
-}
-
-CustomLibraryChange DeleteFromCustomLibrary(const WordRecord &word, FileError *error)
-{
-    const SessionState &s = session();
-    return deleteFromCustomLibraryFile(s.Folders.user, word, s.CatalogInfo.ScrambleVariant, error);
-}

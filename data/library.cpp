@@ -38,11 +38,6 @@ WordRecord UnscrambleWord(const WordRecord &record, qint32 scrambleVariant)
     return out;
 }
 
-WordRecord UnscrambleWord(const WordRecord &record)
-{
-    return UnscrambleWord(record, session().CatalogInfo.ScrambleVariant);
-}
-
 bool isPlainFileName(const QString &fileName)
 {
     return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\')) &&
@@ -138,35 +133,6 @@ bool readCatalogue(const DataFolders &folders, CatalogHeader *header, QVector<Bo
     return customOk;
 }
 
-bool LoadCatalog(FileError *error)
-{
-    SessionState &s = session();
-    CatalogHeader header;
-    QVector<BookEntry> books;
-    const bool ok = readCatalogue(s.Folders, &header, &books, error);
-    if (books.isEmpty()) // the catalogue could not be read: Books stays as it was
-        return false;
-    s.CatalogInfo = header;
-    s.Books = std::move(books);
-    return ok;
-}
-
-int bookCount()
-{
-    const SessionState &s = session();
-    return qBound(0, int(s.CatalogInfo.BookCount), int(s.Books.size()));
-}
-
-int findBook(const Text20 &fileName)
-{
-    const SessionState &s = session();
-    const int n = bookCount();
-    for (int i = 0; i < n; ++i)
-        if (s.Books[i].FileName == fileName)
-            return i;
-    return -1;
-}
-
 BookInfo bookInfo(const QString &folder, const QVector<BookEntry> &books, const Text20 &fileName)
 {
     for (const BookEntry &b : books)
@@ -184,12 +150,6 @@ BookInfo bookInfo(const QString &folder, const QVector<BookEntry> &books, const 
         info.WordCount = qint32(qBound(qint64(0), qint64(header.WordCount), held));
     }
     return info;
-}
-
-BookInfo bookInfo(const Text20 &fileName)
-{
-    const SessionState &s = session();
-    return bookInfo(s.Folders.libraryFolder(fileName.text()), s.Books.mid(0, bookCount()), fileName);
 }
 
 bool readLibraryHeader(const QString &path, LibraryHeader *header, qint64 *heldRecords, FileError *error)

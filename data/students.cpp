@@ -201,32 +201,3 @@ bool removeStudent(const QString &folder, const QVector<StudentRecord> &list, in
     *written = file.header;
     return true;
 }
-
-QString StudentFileFolder()
-{
-    return session().Folders.user;
-}
-
-bool AddStudent(FileError *error)
-{
-    SessionState &s = session();
-    return appendStudent(StudentFileFolder(), &s.CurrentStudent, &s.StudentFileInfo, error);
-}
-
-bool SaveStudent(FileError *error)
-{
-    SessionState &s = session();
-    return updateStudent(StudentFileFolder(), s.CurrentStudent, &s.StudentFileInfo, error);
-}
-
-bool ReadStudents(QVector<StudentRecord> *list, FileError *error)
-{
-    SessionState &s = session();
-    return readStudentFile(StudentFileFolder(), &s.StudentFileInfo, list, error);
-}
-
-bool DeleteStudent(const QVector<StudentRecord> &list, int position, FileError *error)
-{
-    SessionState &s = session();
-    return removeStudent(StudentFileFolder(), list, position, &s.StudentFileInfo, error);
-}
