@@ -41,6 +41,10 @@ public:
     // Speaks one English text, cutting off whatever is still being spoken.
     // Failures are ignored.
     virtual void speak(const QString &text) = 0;
+    // Gets text ready to be spoken soon (a listening mode's first word, while
+    // its opening sound plays), so that speak(text) starts at once. Nothing
+    // is heard. Speakers that need no time to get ready ignore it.
+    virtual void prepare(const QString &text) { Q_UNUSED(text); }
 };
 
 class Clock

@@ -13,6 +13,30 @@ void speak(const QString &text)
         services().speech->speak(text);
 }
 
+void prepareSpeech(const QString &text)
+{
+    if (services().speech && !text.trimmed().isEmpty())
+        services().speech->prepare(text);
+}
+
+SpeechPcm withoutLeadingSilence(const SpeechPcm &pcm, int keepMs)
+{
+    // Quieter than this (about -54 dBFS) is silence to a listener.
+    constexpr int AudibleLevel = 64;
+    const auto *s = reinterpret_cast<const qint16 *>(pcm.samples.constData());
+    const qsizetype n = pcm.samples.size() / 2;
+    qsizetype first = 0;
+    while (first < n && qAbs(int(s[first])) < AudibleLevel)
+        ++first;
+    const qsizetype keep = qsizetype(pcm.sampleRate) * keepMs / 1000;
+    if (first == n || first <= keep)
+        return pcm;
+    SpeechPcm trimmed;
+    trimmed.sampleRate = pcm.sampleRate;
+    trimmed.samples = pcm.samples.mid((first - keep) * 2);
+    return trimmed;
+}
+
 QString voiceName(VoiceChoice choice)
 {
     // British: eSpeak NG's Received Pronunciation, the accent of the books'
@@ -60,9 +84,10 @@ public:
 
     // Synthesises text unless a newer one is waiting. Returns false with
     // *error set when the voice cannot be opened.
+    // A text prepared ahead (id 0) is never superseded.
     bool synthesize(quint64 id, const QString &text, SpeechPcm *pcm, QString *error)
     {
-        if (id != m_latest->load())
+        if (id != 0 && id != m_latest->load())
             return true; // superseded before it was said
         if (!m_synth && !m_failed) {
             m_synth = openSynthesizer(m_voice, &m_error);
@@ -72,7 +97,7 @@ public:
             *error = m_error;
             return false;
         }
-        *pcm = m_synth->synthesize(text);
+        *pcm = withoutLeadingSilence(m_synth->synthesize(text));
         return true;
     }
 
@@ -94,6 +119,17 @@ struct SynthSpeaker::Impl
     SpeechWorker *worker = nullptr; // on the speech thread once started
     QObject context;                // receives the results on this thread
     OnceLog log{QStringLiteral("Speech")};
+    // The text prepared ahead: its samples once synthesised, and the id of
+    // the speak() waiting for them, if one came before they were ready.
+    struct Prepared
+    {
+        QString text;
+        quint64 token = 0;
+        bool ready = false;
+        SpeechPcm pcm;
+        quint64 waitingId = 0;
+    } prepared;
+    quint64 prepareTokens = 0;
     PcmOutput output{&log, PcmOutput::Role::Words};
 
     ~Impl()
@@ -137,12 +173,67 @@ SynthSpeaker::SynthSpeaker(const QString &voiceName) : d(std::make_unique<Impl>(
 
 SynthSpeaker::~SynthSpeaker() = default;
 
+void SynthSpeaker::prepare(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    if (!d->worker)
+        d->start();
+    Impl *impl = d.get();
+    impl->prepared = Impl::Prepared{};
+    impl->prepared.text = text;
+    const quint64 token = impl->prepared.token = ++impl->prepareTokens;
+    SpeechWorker *worker = d->worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [impl, worker, token, text] {
+            SpeechPcm pcm;
+            QString error;
+            const bool opened = worker->synthesize(0, text, &pcm, &error);
+            QMetaObject::invokeMethod(
+                &impl->context,
+                [impl, token, text, pcm, opened, error] {
+                    Impl::Prepared &p = impl->prepared;
+                    if (p.token != token)
+                        return; // another text was prepared since
+                    if (!opened) {
+                        impl->log.warn(QStringLiteral("voice"), QStringLiteral("cannot open the voice: %1").arg(error));
+                        p = Impl::Prepared{};
+                        return;
+                    }
+                    if (p.waitingId != 0) {
+                        // speak() came first: say it now, unless a newer text has.
+                        const bool current = p.waitingId == impl->latest.load();
+                        p = Impl::Prepared{};
+                        if (current)
+                            impl->play(text, pcm);
+                        return;
+                    }
+                    p.pcm = pcm;
+                    p.ready = true;
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 void SynthSpeaker::speak(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return;
     const quint64 id = ++d->latest;
     d->output.stop(); // cut off the word still being heard
+    Impl::Prepared &p = d->prepared;
+    if (!p.text.isEmpty() && p.text == text) {
+        if (p.ready) {
+            const SpeechPcm pcm = p.pcm;
+            p = Impl::Prepared{};
+            d->play(text, pcm);
+        } else {
+            p.waitingId = id; // played when its synthesis ends
+        }
+        return;
+    }
     if (!d->worker)
         d->start();
     Impl *impl = d.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services.h"
+#include "synth.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,14 @@
 // Speaks one English text through the program's speaker. Failures are
 // ignored: with no speaker, or a speaker that fails, nothing happens.
 void speak(const QString &text);
+// Gets text ready for a speak(text) that follows soon; nothing is heard.
+void prepareSpeech(const QString &text);
+
+// pcm from a few milliseconds (keepMs) before its first audible sample: a
+// voice that opens every word with silence (flite's, about 170 ms) would
+// otherwise be heard that much late. pcm with no audible sample, or with
+// less silence than keepMs, is returned as it is.
+SpeechPcm withoutLeadingSilence(const SpeechPcm &pcm, int keepMs = 10);
 
 // The voices a learner can choose between: British English, as the books'
 // transcriptions are, or American English.
@@ -28,14 +37,17 @@ VoiceChoice chooseVoice(const QStringList &arguments, const QString &environment
 // worker thread into memory and played through Qt Multimedia's default audio
 // output, as the sound effects are. Nothing is set up before the first text:
 // the voice, the thread and the audio output come with the first word.
-// A new text cuts off the one still being spoken or synthesised. Failures are
-// silent to the user; each kind is logged once.
+// A new text cuts off the one still being spoken or synthesised. A text
+// prepared ahead is synthesised at once and kept until it is spoken or
+// another text is prepared. Failures are silent to the user; each kind is
+// logged once.
 class SynthSpeaker : public Speaker
 {
 public:
     explicit SynthSpeaker(const QString &voiceName);
     ~SynthSpeaker() override;
     void speak(const QString &text) override;
+    void prepare(const QString &text) override;
 
 private:
     struct Impl;

@@ -174,8 +174,6 @@ void conEachOption::DisableData() {}
 void conEachOption::start(ChoiceRunKind kind)
 {
     const ChoiceRunTraits t = traitsOf(kind);
-    if (t.listening)
-        PlaySoundFile(QStringLiteral("snone.lib"), 0);
     Image2->setVisible(t.arrows);
     Image3->setVisible(t.arrows);
     Command4->setVisible(t.listening);
@@ -204,6 +202,11 @@ void conEachOption::start(ChoiceRunKind kind)
     m_tally.clear();
     summary->hide();
     m_run.start(kind, session().ChoiceQuestions, englishPrompts);
+    if (t.listening) {
+        // The first word is synthesised while the opening sound plays.
+        prepareSpeech(m_run.current().Prompt.trimmed());
+        PlaySoundFile(QStringLiteral("snone.lib"), 0);
+    }
     ShowCurrentQuestion();
     Check1->setChecked(t.soundBox);
 }

@@ -176,8 +176,6 @@ void conEachType::DisableData() {}
 void conEachType::start(TypeRunKind kind)
 {
     const TypeRunTraits t = traitsOf(kind);
-    if (t.listening)
-        PlaySoundFile(QStringLiteral("snone.lib"), 0);
     Image2->setVisible(t.arrows);
     Image3->setVisible(t.arrows);
     Command4->setVisible(t.speechButtons);
@@ -194,6 +192,12 @@ void conEachType::start(TypeRunKind kind)
     m_tally.clear();
     summary->hide();
     m_run.start(kind, s.CurrentWords.mid(0, s.CurrentWordCount));
+    if (t.listening) {
+        // The first word is synthesised while the opening sound plays.
+        if (m_run.count() > 0)
+            prepareSpeech(m_run.current().English.trimmed());
+        PlaySoundFile(QStringLiteral("snone.lib"), 0);
+    }
     ShowCurrentWord();
 }
 

@@ -157,6 +157,34 @@ private slots:
                  qPrintable(QStringLiteral("\"cat\" was not heard after the sentence: ") + detail));
     }
 
+    // A listening mode gets its first word ready while its opening sound
+    // plays: the word is then heard once, whole, after the sound; a word got
+    // ready but not asked for is never heard.
+    void preparedWordIsSpokenOnce()
+    {
+        services().speech = m_british.get();
+        const Segment opening = soundOfWav(QDir(QStringLiteral(QB_STAGE_DIR)).filePath(QStringLiteral("snone.lib")));
+        const Segment word = soundOfSpeech(voiceName(VoiceChoice::British), QStringLiteral("tomato"));
+        qint64 from = quietNow();
+        prepareSpeech(QStringLiteral("tomato"));
+        PlaySoundFile(QStringLiteral("snone.lib"), 0);
+        speak(QStringLiteral("tomato"));
+        QVector<Segment> heard = heardSince(from);
+        QVERIFY2(!heard.isEmpty(), "nothing heard");
+        const qint64 span = heard.last().endMs - heard.first().startMs;
+        QVERIFY2(span >= opening.lengthMs() + word.lengthMs() - 40 &&
+                     span <= opening.lengthMs() + word.lengthMs() + 600,
+                 qPrintable(describe(heard)));
+        const int endPeak = m_recorder->peakBetween(heard.last().endMs - word.lengthMs(), heard.last().endMs);
+        QVERIFY2(endPeak >= word.peak * 6 / 10 && endPeak <= word.peak * 14 / 10, qPrintable(describe(heard)));
+
+        from = quietNow();
+        prepareSpeech(QStringLiteral("tomato"));
+        speak(QStringLiteral("cat"));
+        compare(heardSince(from), soundOfSpeech(voiceName(VoiceChoice::British), QStringLiteral("cat")),
+                QStringLiteral("\"cat\" after \"tomato\" was got ready"));
+    }
+
     void soundFileIsPlayedWhole_data()
     {
         QTest::addColumn<QString>("file");

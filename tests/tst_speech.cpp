@@ -100,6 +100,67 @@ private slots:
         QVERIFY(voice->synthesize(QString()).samples.isEmpty());
     }
 
+    void leadingSilenceIsCut_data()
+    {
+        QTest::addColumn<int>("silentMs");   // before the first audible sample
+        QTest::addColumn<int>("startsAtMs"); // where the cut sound's first audible sample is
+        QTest::addColumn<bool>("audible");
+        QTest::addRow("170 ms of silence") << 170 << 10 << true;
+        QTest::addRow("less than kept") << 6 << 6 << true;
+        QTest::addRow("none") << 0 << 0 << true;
+        QTest::addRow("all silent") << 300 << -1 << false;
+    }
+    void leadingSilenceIsCut()
+    {
+        QFETCH(int, silentMs);
+        QFETCH(int, startsAtMs);
+        QFETCH(bool, audible);
+        const int rate = 16000;
+        QVector<qint16> samples(rate * silentMs / 1000, 0);
+        if (!samples.isEmpty())
+            samples[samples.size() / 2] = 40; // noise below hearing
+        if (audible)
+            for (int i = 0; i < rate / 10; ++i)
+                samples << qint16(i % 2 ? 9000 : -9000);
+        SpeechPcm pcm;
+        pcm.sampleRate = rate;
+        pcm.samples = QByteArray(reinterpret_cast<const char *>(samples.constData()), samples.size() * 2);
+        const SpeechPcm cut = withoutLeadingSilence(pcm);
+        QCOMPARE(cut.sampleRate, rate);
+        if (!audible) {
+            QCOMPARE(cut.samples, pcm.samples);
+            return;
+        }
+        // The sound itself is untouched, only silence left out.
+        QVERIFY(pcm.samples.endsWith(cut.samples));
+        const auto *s = reinterpret_cast<const qint16 *>(cut.samples.constData());
+        int first = 0;
+        while (qAbs(s[first]) < 1000)
+            ++first;
+        QCOMPARE(first, rate * startsAtMs / 1000);
+    }
+
+    // flite's American voice opens each word with about 170 ms of silence; the
+    // speaker leaves it out, so the word is heard as soon as it is played.
+    void americanWordStartsAtOnce()
+    {
+        QString error;
+        std::unique_ptr<Synthesizer> voice = openSynthesizer(voiceName(VoiceChoice::American), &error);
+        QVERIFY2(voice, qPrintable(error));
+        const SpeechPcm word = voice->synthesize(QStringLiteral("tomato"));
+        auto audibleFromMs = [](const SpeechPcm &pcm) {
+            const auto *s = reinterpret_cast<const qint16 *>(pcm.samples.constData());
+            qsizetype i = 0;
+            while (i < pcm.samples.size() / 2 && qAbs(int(s[i])) < 300)
+                ++i;
+            return i * 1000 / pcm.sampleRate;
+        };
+        QVERIFY2(audibleFromMs(word) > 100, "the voice no longer opens with silence: the cut is not needed");
+        const SpeechPcm cut = withoutLeadingSilence(word);
+        QVERIFY2(audibleFromMs(cut) <= 25, qPrintable(QString::number(audibleFromMs(cut))));
+        QVERIFY(word.durationMs() - cut.durationMs() > 80);
+    }
+
     void unknownVoiceIsRefused_data()
     {
         QTest::addColumn<QString>("name");

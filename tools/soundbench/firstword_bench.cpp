@@ -1,11 +1,14 @@
 // How soon the first word of a listening mode is heard after the mode's
-// opening sound: the program plays snone.lib and waits for its end, then
-// speaks the first word (as 听写单词 and the listening choice begin). Both go
+// opening sound: the program gets the first word ready, plays snone.lib and
+// waits for its end, then speaks the word (as 听写单词 and the listening
+// choice begin). With --compare every other run leaves out getting the word
+// ready (it is synthesised only when it is to be heard), and both medians are
+// printed with their ratio. Both go
 // through the real sound player and speaker into a private sound server with
 // a null sink, whose monitor is recorded; the gap is measured in the
 // recording, from the end of the opening sound to the first sound of the word.
 //
-//     build/tools/soundbench/qb_bench_firstword [--runs 10] [--voice british|american] [program folder]
+//     build/tools/soundbench/qb_bench_firstword [--runs 10] [--voice british|american] [--compare] [program folder]
 #include "data/session.h"
 #include "platform/mainbas.h"
 #include "platform/realservices.h"
@@ -50,6 +53,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int runs = 10;
+    bool compare = false;
     VoiceChoice voice = VoiceChoice::British;
     QString folder = QStringLiteral(QB_BENCH_STAGE_DIR);
     const QStringList args = app.arguments();
@@ -58,6 +62,8 @@ int main(int argc, char *argv[])
             runs = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--voice") && i + 1 < args.size())
             voice = chooseVoice({QString(), QStringLiteral("--voice"), args[++i]}, QString());
+        else if (args[i] == QLatin1String("--compare"))
+            compare = true;
         else
             folder = args[i];
     }
@@ -94,11 +100,15 @@ int main(int argc, char *argv[])
 
     const QStringList words{QStringLiteral("tomato"), QStringLiteral("apple"), QStringLiteral("banana"),
                             QStringLiteral("pear"), QStringLiteral("grape")};
-    std::vector<double> gaps;
-    for (int run = 0; run < runs; ++run) {
+    std::vector<double> gaps, unpreparedGaps;
+    for (int run = 0; run < (compare ? 2 * runs : runs); ++run) {
+        const bool prepared = !compare || run % 2 == 0;
+        const QString &text = words[(compare ? run / 2 : run) % words.size()];
         const qint64 from = recorder.ms();
+        if (prepared)
+            prepareSpeech(text);                       // the first word, got ready
         PlaySoundFile(QStringLiteral("snone.lib"), 0); // the mode's opening sound, waited for
-        speak(words[run % words.size()]);              // the first word
+        speak(text);                                   // the first word
         waitFor(
             [&] {
                 return recorder.soundEndedSince(from, 600) &&
@@ -119,9 +129,9 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "run %d: no word after the opening sound: %s\n", run + 1, qPrintable(describe(heard)));
             continue;
         }
-        gaps.push_back(double(word->startMs - openingEnd));
-        std::printf("run %d: word heard %lld ms after the opening sound ended\n", run + 1,
-                    static_cast<long long>(word->startMs - openingEnd));
+        (prepared ? gaps : unpreparedGaps).push_back(double(word->startMs - openingEnd));
+        std::printf("run %d%s: word heard %lld ms after the opening sound ended\n", run + 1,
+                    prepared ? "" : " (not got ready)", static_cast<long long>(word->startMs - openingEnd));
         waitMs(300);
     }
     services() = Services{};
@@ -129,6 +139,12 @@ int main(int argc, char *argv[])
         return 1;
     std::sort(gaps.begin(), gaps.end());
     const double median = gaps[gaps.size() / 2];
+    if (!unpreparedGaps.empty()) {
+        std::sort(unpreparedGaps.begin(), unpreparedGaps.end());
+        const double before = unpreparedGaps[unpreparedGaps.size() / 2];
+        std::printf("without getting the word ready: median %.0f ms; got ready: median %.0f ms (%.1f times sooner)\n",
+                    before, median, median > 0 ? before / median : 0.0);
+    }
     std::printf("%s voice, %zu runs: median %.0f ms, best %.0f ms, worst %.0f ms (target: at most 150 ms): %s\n",
                 voice == VoiceChoice::British ? "British" : "American", gaps.size(), median, gaps.front(), gaps.back(),
                 median <= 150 ? "met" : "NOT met");
