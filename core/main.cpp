@@ -3,8 +3,9 @@
 #include "data/folders.h"
 #include "data/library.h"
 #include "data/session.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 #include "platform/appearance.h"
-#include "platform/mainbas.h"
 #include "platform/realservices.h"
 #include "platform/speech.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     // at the desktop's size): the program's Chinese is all in one face.
     QApplication::setFont(QFont(QStringLiteral("宋体"), QApplication::font().pointSize()));
 
-    QtMessagePresenter messages;
+    QtMessagePresenter messages(uikit::ownerWindow);
     QtSoundPlayer sound;
     SystemClock clock;
     services().messages = &messages;
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     session().Folders = locateDataFolders(QCoreApplication::applicationDirPath(),
                                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     removeStaleTemporaryFiles(session().Folders.user, started);
+    SetSkinFile(session().Folders.shippedFile(QStringLiteral("qbsk.lib")));
     InitSession();
     FileError catalogError;
     LoadCatalog(&catalogError); // without a catalogue the program goes on with no books

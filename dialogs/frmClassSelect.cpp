@@ -3,9 +3,9 @@
 #include "data/library.h"
 #include "data/session.h"
 #include "data/students.h"
-#include "platform/mainbas.h"
-#include "platform/modecontrol.h"
-#include "platform/uikit.h"
+#include "kit/mainbas.h"
+#include "kit/modecontrol.h"
+#include "kit/uikit.h"
 
 #include <QFont>
 #include <QLineEdit>

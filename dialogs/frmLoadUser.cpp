@@ -2,9 +2,9 @@
 
 #include "data/session.h"
 #include "data/students.h"
-#include "platform/learninglog.h"
-#include "platform/mainbas.h"
-#include "platform/uikit.h"
+#include "kit/learninglog.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 
 #include <QListWidget>
 #include <QPushButton>

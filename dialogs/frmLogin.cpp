@@ -3,8 +3,8 @@
 #include "data/fixedtext.h"
 #include "data/session.h"
 #include "data/students.h"
-#include "platform/mainbas.h"
-#include "platform/uikit.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 #include "data/words.h"
 #include "frmDropRule.h"
 #include "gameresult.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 
 #include <QApplication>
 #include <QFrame>

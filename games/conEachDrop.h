@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dropgame.h"
-#include "platform/learninglog.h"
-#include "platform/modecontrol.h"
-#include "platform/uikit.h"
+#include "kit/learninglog.h"
+#include "kit/modecontrol.h"
+#include "kit/uikit.h"
 
 #include <QElapsedTimer>
 #include <QVector>

@@ -4,7 +4,7 @@
 #include "data/session.h"
 #include "data/words.h"
 #include "gameresult.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 
 #include <QKeyEvent>
 #include <QPainter>

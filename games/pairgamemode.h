@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cardpictures.h"
+#include "kit/learninglog.h"
+#include "kit/modecontrol.h"
+#include "kit/uikit.h"
 #include "pairgame.h"
-#include "platform/learninglog.h"
-#include "platform/modecontrol.h"
-#include "platform/uikit.h"
 
 #include <QMargins>
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "rulesdialog.h"
 
-#include "platform/uikit.h"
+#include "kit/uikit.h"
 
 #include <QLabel>
 #include <QPushButton>

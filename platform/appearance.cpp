@@ -1,7 +1,5 @@
 #include "appearance.h"
 
-#include "data/session.h"
-
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -81,13 +79,28 @@ void RegisterFontSubstitutions()
                                {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }
 
+namespace {
+QString &skinFile()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+void SetSkinFile(const QString &path)
+{
+    skinFile() = path;
+}
+
 void ApplySkin(QWidget *window)
 {
     RegisterFontSubstitutions();
     initAppearanceResources(); // the skin's pictures
     if (!window)
         return;
-    QFile file(session().Folders.shippedFile(QStringLiteral("qbsk.lib")));
+    if (skinFile().isEmpty())
+        return;
+    QFile file(skinFile());
     if (!file.open(QIODevice::ReadOnly))
         return; // no skin: the default look
     window->setStyleSheet(QString::fromUtf8(file.readAll()));

@@ -18,8 +18,10 @@ class QWidget;
 // SetFormFonts call it themselves.
 void RegisterFontSubstitutions();
 
-// Loads qbsk.lib from the program folder and applies it to window. Without
-// the file (or when it cannot be read) the window keeps its default look.
+// The skin file (qbsk.lib in the shipped files' folder), named once at start.
+void SetSkinFile(const QString &path);
+// Loads the skin file and applies it to window. Without the file (or when it
+// cannot be read, or none was named) the window keeps its default look.
 void ApplySkin(QWidget *window);
 
 // The program's string table (texts 950 to 954: base font name, size, bold,

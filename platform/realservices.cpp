@@ -1,7 +1,6 @@
 #include "realservices.h"
 
 #include "audioout.h"
-#include "uikit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,7 +32,8 @@ bool QtMessagePresenter::show(const MessageBoxRequest &request)
         break;
     }
     QMessageBox box(icon, request.title, request.text,
-                    request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, uikit::ownerWindow());
+                    request.yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    m_owner ? m_owner() : nullptr);
     if (request.yesNo) {
         box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));

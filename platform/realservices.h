@@ -2,16 +2,23 @@
 
 #include "services.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
 
-// Message boxes shown with QMessageBox, owned by the window in front (see
-// uikit::ownerWindow), so that they take its skin and sit over it.
+// Message boxes shown with QMessageBox, owned by the window in front, so that
+// they take its skin and sit over it: owner names that window (the program
+// gives the UI kit's choice); without it a box has no owner.
 class QtMessagePresenter : public MessagePresenter
 {
 public:
+    using OwnerWindow = std::function<QWidget *()>;
+    explicit QtMessagePresenter(OwnerWindow owner = {}) : m_owner(std::move(owner)) {}
     bool show(const MessageBoxRequest &request) override;
+
+private:
+    OwnerWindow m_owner;
 };
 
 // The system clock; pauses run a local event loop that leaves out user input.

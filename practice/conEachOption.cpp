@@ -6,7 +6,7 @@
 #include "data/words.h"
 #include "dialogs/frmClassSelect.h"
 #include "dialogs/frmTestSelect.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 #include "platform/speech.h"
 
 #include <QCheckBox>

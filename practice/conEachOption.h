@@ -1,10 +1,10 @@
 #pragma once
 
 #include "choicerun.h"
-#include "platform/learninglog.h"
-#include "platform/modecontrol.h"
-#include "platform/runsummary.h"
-#include "platform/uikit.h"
+#include "kit/learninglog.h"
+#include "kit/modecontrol.h"
+#include "kit/runsummary.h"
+#include "kit/uikit.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/learninglog.h"
-#include "platform/modecontrol.h"
-#include "platform/runsummary.h"
-#include "platform/uikit.h"
+#include "kit/learninglog.h"
+#include "kit/modecontrol.h"
+#include "kit/runsummary.h"
+#include "kit/uikit.h"
 #include "typerun.h"
 
 class QLabel;

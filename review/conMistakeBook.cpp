@@ -2,8 +2,8 @@
 
 #include "data/customlibrary.h"
 #include "data/session.h"
-#include "platform/learninglog.h"
-#include "platform/mainbas.h"
+#include "kit/learninglog.h"
+#include "kit/mainbas.h"
 #include "study/customlibraryreport.h"
 #include "study/phonetic.h"
 

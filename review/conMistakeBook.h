@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/mistakebook.h"
-#include "platform/modecontrol.h"
-#include "platform/uikit.h"
+#include "kit/modecontrol.h"
+#include "kit/uikit.h"
 
 #include <QAbstractTableModel>
 #include <QVector>

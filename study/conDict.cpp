@@ -2,10 +2,10 @@
 
 #include "data/session.h"
 #include "frmGenDict.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 #include "phonetic.h"
-#include "platform/mainbas.h"
 #include "platform/speech.h"
-#include "platform/uikit.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "data/dictionary.h"
 #include "dictlookup.h"
-#include "platform/modecontrol.h"
+#include "kit/modecontrol.h"
 
 #include <memory>
 

@@ -7,8 +7,8 @@
 #include "data/words.h"
 #include "dialogs/frmClassSelect.h"
 #include "frmAddWord.h"
+#include "kit/mainbas.h"
 #include "phonetic.h"
-#include "platform/mainbas.h"
 #include "platform/speech.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/records.h"
-#include "platform/modecontrol.h"
-#include "platform/uikit.h"
+#include "kit/modecontrol.h"
+#include "kit/uikit.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "customlibraryreport.h"
 
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 
 bool reportCustomLibraryChange(CustomLibraryChange change, const FileError &error, const QString &notDone)
 {

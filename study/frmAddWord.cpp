@@ -2,8 +2,8 @@
 
 #include "data/fixedtext.h"
 #include "data/session.h"
+#include "kit/mainbas.h"
 #include "platform/appearance.h"
-#include "platform/mainbas.h"
 #include "platform/speech.h"
 
 #include <QLabel>

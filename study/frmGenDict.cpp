@@ -2,8 +2,8 @@
 
 #include "data/session.h"
 #include "drawprogress.h"
-#include "platform/mainbas.h"
-#include "platform/uikit.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "platform/frmAbout.h"
-#include "platform/help.h"
+#include "dialogs/frmAbout.h"
+#include "kit/help.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QFile>

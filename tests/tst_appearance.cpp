@@ -1,5 +1,5 @@
+#include "kit/uikit.h"
 #include "platform/appearance.h"
-#include "platform/uikit.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QComboBox>

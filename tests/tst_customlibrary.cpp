@@ -1,5 +1,5 @@
 #include "data/customlibrary.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 #include "study/frmAddWord.h"
 #include "tests/testsupport/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QtTest>

@@ -1,8 +1,9 @@
 #include "core/frmMain.h"
 #include "core/intro.h"
 #include "data/students.h"
-#include "platform/help.h"
-#include "platform/modecontrol.h"
+#include "kit/help.h"
+#include "kit/modecontrol.h"
+#include "kit/uikit.h"
 #include "platform/realservices.h"
 #include "study/conWordsView.h"
 #include "tests/testsupport/testsupport.h"
@@ -717,6 +718,22 @@ private slots:
             QCOMPARE(boxText(d, QStringLiteral("totalwords")), QString::number(books[clicked].wordCount));
             // The line chosen comes into full view.
             QTRY_VERIFY(view->rect().contains(list->visualItemRect(list->item(clicked))));
+            // A button held down on the top line, the hand then resting by
+            // the bottom edge, scrolls nothing.
+            QScrollBar *bar = list->verticalScrollBar();
+            bar->setValue(0);
+            const int scrolled = bar->value();
+            const QPoint top = list->visualItemRect(list->item(0)).center();
+            QTest::mousePress(view, Qt::LeftButton, {}, top);
+            const QPoint edge(top.x(), view->height() - 3);
+            QTest::mouseMove(view, edge);
+            QTest::qWait(600); // several of the auto-scroll timer's steps
+            QCOMPARE(bar->value(), scrolled);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, edge);
+            // Highlight, counts and choice are one line.
+            QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->currentItem()});
+            QCOMPARE(boxText(d, QStringLiteral("totalwords")), QString::number(books[list->currentRow()].wordCount));
+            list->setCurrentRow(clicked); // back to the line clicked first
             click(d, QStringLiteral("Command1"));
         });
         action(w, command)->trigger();
@@ -876,7 +893,7 @@ private slots:
         TestEnvironment env;
         QVERIFY(QFile::copy(QStringLiteral(QB_STAGE_DIR "/qbsk.lib"), env.path(QStringLiteral("qbsk.lib"))));
         writeBooks(env);
-        QtMessagePresenter boxes; // the real boxes; the environment puts its own back
+        QtMessagePresenter boxes(uikit::ownerWindow); // the real boxes; the environment puts its own back
         services().messages = &boxes;
         frmMain w;
         w.show();

@@ -9,7 +9,7 @@
 #include "data/students.h"
 #include "dialogs/frmLoadUser.h"
 #include "games/conEachDrop.h"
-#include "platform/learninglog.h"
+#include "kit/learninglog.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
 #include "review/conMistakeBook.h"

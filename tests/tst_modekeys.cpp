@@ -9,7 +9,8 @@
 #include "games/conEachDrop.h"
 #include "games/conEachEye.h"
 #include "games/conEachMemory.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 #include "platform/realservices.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
@@ -246,7 +247,7 @@ private slots:
             // A real box of the program over the mode that held the keyboard,
             // closed with Enter.
             leaveTheKeyboardIn(w, c.previous);
-            QtMessagePresenter boxes;
+            QtMessagePresenter boxes(uikit::ownerWindow);
             const Services saved = services();
             services().messages = &boxes;
             QTimer::singleShot(0, [] {

@@ -8,7 +8,7 @@
 // started.
 
 #include "data/session.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 #include "platform/realservices.h"
 #include "platform/speech.h"
 #include "platform/synth.h"

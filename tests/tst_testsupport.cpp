@@ -1,9 +1,9 @@
 // The test environment itself: a test that breaks its script fails, with
 // the reason, and every hook is put back when the environment ends.
 #include "data/random.h"
-#include "platform/help.h"
-#include "platform/mainbas.h"
-#include "platform/uikit.h"
+#include "kit/help.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QDialog>

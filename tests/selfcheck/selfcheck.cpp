@@ -1,8 +1,8 @@
 // Tests that break the rules of the test environment on purpose, one rule
 // each. tst_testsupport runs them one at a time and expects each to fail,
 // saying why; "keepsToTheScript" is the control and must pass.
-#include "platform/mainbas.h"
-#include "platform/uikit.h"
+#include "kit/mainbas.h"
+#include "kit/uikit.h"
 #include "tests/testsupport/testsupport.h"
 
 #include <QDialog>

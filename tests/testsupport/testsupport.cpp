@@ -1,9 +1,10 @@
 #include "testsupport.h"
 
 #include "data/random.h"
-#include "platform/help.h"
-#include "platform/learninglog.h"
-#include "platform/uikit.h"
+#include "kit/help.h"
+#include "kit/learninglog.h"
+#include "kit/uikit.h"
+#include "platform/appearance.h"
 
 #include <QDialog>
 #include <QDir>
@@ -98,6 +99,7 @@ TestEnvironment::TestEnvironment()
     ResetLearningRecord(); // each test has a record of its own, in its own folder
     session() = SessionState();
     session().Folders = DataFolders::portable(m_dir.path());
+    SetSkinFile(session().Folders.shippedFile(QStringLiteral("qbsk.lib")));
     services().messages = &messages;
     services().sound = &sound;
     services().speech = &speech;
@@ -122,6 +124,7 @@ TestEnvironment::~TestEnvironment()
     services() = m_saved;
     ResetLearningRecord();
     session() = SessionState();
+    SetSkinFile(QString());
 }
 
 QStringList TestEnvironment::problems() const

@@ -8,7 +8,7 @@
 #include "data/learningrecord.h"
 #include "data/library.h"
 #include "data/session.h"
-#include "platform/learninglog.h"
+#include "kit/learninglog.h"
 #include "review/conMistakeBook.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 //
 //     build/tools/soundbench/qb_bench_firstword [--runs 10] [--voice british|american] [--compare] [program folder]
 #include "data/session.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 #include "platform/realservices.h"
 #include "platform/speech.h"
 #include "soundrecording.h"

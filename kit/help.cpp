@@ -1,7 +1,7 @@
 #include "help.h"
 
 #include "data/session.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

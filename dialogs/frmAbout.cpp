@@ -1,8 +1,8 @@
 #include "frmAbout.h"
 
+#include "kit/help.h"
+#include "kit/uikit.h"
 #include "platform/appearance.h"
-#include "platform/help.h"
-#include "platform/uikit.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -108,6 +108,8 @@ ChoiceList::ChoiceList(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusPolicy(Qt::StrongFocus);
+    // Nor does a hand held near the top or bottom edge scroll the lines.
+    setAutoScroll(false);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             emit lineChosen(row);

@@ -2,7 +2,7 @@
 
 #include "data/session.h"
 #include "data/students.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 #include "platform/services.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "data/records.h"
 #include "data/session.h"
 #include "data/students.h"
-#include "platform/mainbas.h"
+#include "kit/mainbas.h"
 
 #include <QApplication>
 #include <QKeyEvent>
