@@ -23,14 +23,7 @@ constexpr qint32 Variant = 5;
 // at the given section of it.
 void prepare(TestEnvironment &env, int bookWords, int section)
 {
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("测试书"), QStringLiteral("e01.lib"), bookWords}}, Variant);
-    writeLibrary(env.path("e01.lib"), QStringLiteral("测试书"), numberedWords(bookWords), Variant);
-    QVERIFY(LoadCatalog());
-    SessionState &s = session();
-    s.CurrentStudent.Name = QStringLiteral("小明");
-    s.CurrentStudent.BookFile = QStringLiteral("e01.lib");
-    s.CurrentStudent.Section = section;
-    QVERIFY(AddStudent());
+    prepareOneBook(env, QStringLiteral("测试书"), numberedWords(bookWords), Variant, section);
 }
 
 void run(frmMain &w, const char *command)

@@ -4,6 +4,7 @@
 #include "data/dictionaryreference.h"
 #include "study/dictlookup.h"
 #include "tests/testsupport/testsupport.h"
+#include "tests/testsupport/tool/qblibrun.h"
 #include "tools/qblib/qblib.h"
 
 #include <QRandomGenerator>
@@ -52,24 +53,6 @@ QStringList entryLines(const QByteArray &bytes)
         out.append(QStringLiteral("%1|%2|%3").arg(e.English.rtrimmed(), e.File.text()).arg(e.Position));
     }
     return out;
-}
-
-struct ToolRun
-{
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-ToolRun qblibRun(const QStringList &args)
-{
-    ToolRun r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = qblib::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
 }
 
 qint32 position(int record)

@@ -27,15 +27,7 @@ const QString EndQuestion = QStringLiteral("  本次练习结束,是否开始进
 // A book of the given words (or 60 numbered ones) and a student at section 1.
 void prepare(TestEnvironment &env, const QVector<WordRecord> &words = numberedWords(60))
 {
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("基础英语"), QStringLiteral("e01.lib"), qint32(words.size())}},
-                 Variant);
-    writeLibrary(env.path("e01.lib"), QStringLiteral("基础英语"), words, Variant);
-    QVERIFY(LoadCatalog());
-    SessionState &s = session();
-    s.CurrentStudent.Name = QStringLiteral("小明");
-    s.CurrentStudent.BookFile = QStringLiteral("e01.lib");
-    s.CurrentStudent.Section = 1;
-    QVERIFY(AddStudent());
+    prepareOneBook(env, QStringLiteral("基础英语"), words, Variant);
 }
 
 void trigger(frmMain &w, const char *command)

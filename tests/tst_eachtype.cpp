@@ -44,14 +44,8 @@ QVector<WordRecord> bookWords(int n)
 // A program folder with one book of n words and a student at section.
 void prepare(TestEnvironment &env, int n, int section)
 {
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("初中英语"), QStringLiteral("e01.lib"), n}}, Variant);
-    writeLibrary(env.path("e01.lib"), QStringLiteral("初中英语"), bookWords(n), Variant);
-    QVERIFY(LoadCatalog());
+    prepareOneBook(env, QStringLiteral("初中英语"), bookWords(n), Variant, section);
     SessionState &s = session();
-    s.CurrentStudent.Name = QStringLiteral("小明");
-    s.CurrentStudent.BookFile = QStringLiteral("e01.lib");
-    s.CurrentStudent.Section = section;
-    QVERIFY(AddStudent());
     s.CurrentTestRange.BookFile = QStringLiteral("e01.lib");
     s.CurrentTestRange.FromSection = 1;
     s.CurrentTestRange.ToSection = 2;

@@ -38,14 +38,7 @@ constexpr qint32 Variant = 3;
 // section 1.
 void prepare(TestEnvironment &env, int n = 100)
 {
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("初中英语"), QStringLiteral("e01.lib"), n}}, Variant);
-    writeLibrary(env.path("e01.lib"), QStringLiteral("初中英语"), numberedWords(n), Variant);
-    QVERIFY(LoadCatalog());
-    SessionState &s = session();
-    s.CurrentStudent.Name = QStringLiteral("小明");
-    s.CurrentStudent.BookFile = QStringLiteral("e01.lib");
-    s.CurrentStudent.Section = 1;
-    QVERIFY(AddStudent());
+    prepareOneBook(env, QStringLiteral("初中英语"), numberedWords(n), Variant);
 }
 
 void showWindow(frmMain &w)

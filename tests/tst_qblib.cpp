@@ -1,4 +1,5 @@
 #include "tests/testsupport/testsupport.h"
+#include "tests/testsupport/tool/qblibrun.h"
 #include "tools/qblib/qblib.h"
 #include "tools/qblib/wordconvert.h"
 
@@ -10,23 +11,7 @@
 
 namespace {
 
-struct Run
-{
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-Run qblibRun(const QStringList &args)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = qblib::run(args, out, err);
-    out.flush();
-    err.flush();
-    return r;
-}
+using Run = ToolRun;
 
 void writeText(const QString &path, const QByteArray &bytes)
 {

@@ -24,16 +24,9 @@ constexpr qint32 Variant = 4;
 // customWords words and a registered student at the given book and section.
 void prepare(TestEnvironment &env, int bookWords, int customWords, const QString &bookFile, int section)
 {
-    writeCatalog(env.path("e00.lib"), {{QStringLiteral("初中英语"), QStringLiteral("e01.lib"), bookWords}}, Variant);
-    writeLibrary(env.path("e01.lib"), QStringLiteral("初中英语"), numberedWords(bookWords), Variant);
     writeLibrary(env.path("e99.lib"), QStringLiteral("疑难词"), numberedWords(customWords, QStringLiteral("d")),
                  Variant);
-    QVERIFY(LoadCatalog());
-    SessionState &s = session();
-    s.CurrentStudent.Name = QStringLiteral("小明");
-    s.CurrentStudent.BookFile = bookFile;
-    s.CurrentStudent.Section = section;
-    QVERIFY(AddStudent());
+    prepareOneBook(env, QStringLiteral("初中英语"), numberedWords(bookWords), Variant, section, bookFile);
     LoadSectionWords();
 }
 

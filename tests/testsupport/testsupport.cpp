@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "data/random.h"
+#include "data/students.h"
 #include "kit/help.h"
 #include "kit/learninglog.h"
 #include "kit/uikit.h"
@@ -189,6 +190,20 @@ void makeBook(TestEnvironment &env, int words)
     writeCatalog(env.path("e00.lib"), {{QStringLiteral("书"), QStringLiteral("book.lib"), words}}, 3);
     writeLibrary(env.path("book.lib"), QStringLiteral("测试书"), numberedWords(words), 3);
     QVERIFY(LoadCatalog());
+}
+
+void prepareOneBook(TestEnvironment &env, const QString &title, const QVector<WordRecord> &words, qint32 variant,
+                    int section, const QString &studentBook)
+{
+    writeCatalog(env.path(QStringLiteral("e00.lib")), {{title, QStringLiteral("e01.lib"), qint32(words.size())}},
+                 variant);
+    writeLibrary(env.path(QStringLiteral("e01.lib")), title, words, variant);
+    QVERIFY(LoadCatalog());
+    SessionState &s = session();
+    s.CurrentStudent.Name = QStringLiteral("小明");
+    s.CurrentStudent.BookFile = studentBook;
+    s.CurrentStudent.Section = section;
+    QVERIFY(AddStudent());
 }
 
 QByteArray fileBytes(const QString &path)

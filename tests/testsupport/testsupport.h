@@ -161,6 +161,13 @@ void writeCatalog(const QString &path, const QVector<CatalogBook> &books, qint32
 // A program folder in env whose catalogue (variant 3) lists one book, book.lib
 // "测试书" of `words` numbered words, loaded into the session.
 void makeBook(TestEnvironment &env, int words);
+// The set-up of a mode's test: a catalogue (e00.lib) listing one book,
+// e01.lib titled title with words, scrambled with variant, loaded into the
+// session, and the student 小明 registered at section of it (or of
+// studentBook, such as the custom library). A step that fails fails the
+// running test.
+void prepareOneBook(TestEnvironment &env, const QString &title, const QVector<WordRecord> &words, qint32 variant,
+                    int section = 1, const QString &studentBook = QStringLiteral("e01.lib"));
 
 QByteArray fileBytes(const QString &path);
 // The names of every file in folder (hidden ones too), sorted.
