@@ -447,6 +447,8 @@ void frmMain::ShowStudentStatus()
 {
     StopIntro();
     Picture1->show();
+    m_studentStatus = false;
+    reviewtext->hide();
     const SessionState &s = session();
     if (!s.studentLoaded())
         return;

@@ -68,6 +68,6 @@ int currentDailyCap()
 QString nothingDueText(const QDate &nextDueDay)
 {
     if (!nextDueDay.isValid())
-        return QStringLiteral("今天没有要复习的词。还没有安排复习的词：练习和测试中答过的词会排进复习。");
+        return QStringLiteral("今天没有要复习的词。答过的词才会排进复习。");
     return QStringLiteral("今天没有要复习的词。下一个词在%1月%2日到期。").arg(nextDueDay.month()).arg(nextDueDay.day());
 }

@@ -188,8 +188,7 @@ private slots:
 
         // Nothing answered yet: nothing scheduled, and no record made by looking.
         trigger(w, "menuTodayReview");
-        QCOMPARE(env.messages.texts(),
-                 QStringList{"  今天没有要复习的词。还没有安排复习的词：练习和测试中答过的词会排进复习。  "});
+        QCOMPARE(env.messages.texts(), QStringList{"  今天没有要复习的词。答过的词才会排进复习。  "});
         QVERIFY(!QFile::exists(env.path("study.db")));
         QCOMPARE(statusLine(w), QString());
         env.messages.clear();
