@@ -57,14 +57,6 @@ int currentReviewCount()
     return int(currentReview(true).words.size());
 }
 
-int currentDailyCap()
-{
-    int cap = DefaultDailyCap;
-    if (LearningRecord *record = OpenLearningRecord())
-        reviewDailyCap(*record, session().CurrentStudent.Name.rtrimmed(), &cap);
-    return cap;
-}
-
 QString nothingDueText(const QDate &nextDueDay)
 {
     if (!nextDueDay.isValid())

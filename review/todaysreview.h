@@ -31,6 +31,3 @@ int currentReviewCount();
 // The message when nothing is due: "今天没有要复习的词。下一个词在12月16日到期。"
 // (the day as M月D日), or that nothing is scheduled at all.
 QString nothingDueText(const QDate &nextDueDay);
-
-// The current student's daily cap; DefaultDailyCap when it cannot be read.
-int currentDailyCap();
