@@ -3,6 +3,7 @@
 #include "core/intro.h"
 #include "data/dictionary.h"
 #include "data/library.h"
+#include "data/reviewschedule.h"
 #include "data/words.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmClassSelect.h"
@@ -13,12 +14,16 @@
 #include "games/conEachEye.h"
 #include "games/conEachMemory.h"
 #include "kit/help.h"
+#include "kit/learninglog.h"
 #include "kit/mainbas.h"
 #include "kit/modecontrol.h"
 #include "kit/uikit.h"
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
 #include "review/conMistakeBook.h"
+#include "review/conTodayReview.h"
+#include "review/frmReviewSettings.h"
+#include "review/todaysreview.h"
 #include "study/conDict.h"
 #include "study/conWordsView.h"
 #include "study/frmGenDict.h"
@@ -31,6 +36,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -135,6 +141,16 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     vf.setBold(true);
     versiontext->setFont(vf);
     versiontext->setGeometry(398, 28, 126, 24);
+    reviewtext = new QLabel(Picture1);
+    reviewtext->setObjectName(QStringLiteral("reviewtext"));
+    reviewtext->setTextFormat(Qt::PlainText);
+    reviewtext->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
+    QFont rf(QStringLiteral("System"));
+    rf.setPointSize(12);
+    rf.setBold(true);
+    reviewtext->setFont(rf);
+    reviewtext->move(0, CaptionTop[4] + (CaptionTop[4] - CaptionTop[3]));
+    reviewtext->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -145,6 +161,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(16);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+    reviewDayTimer = new QTimer(this);
+    reviewDayTimer->setObjectName(QStringLiteral("reviewDayTimer"));
+    reviewDayTimer->setSingleShot(true);
+    connect(reviewDayTimer, &QTimer::timeout, this, &frmMain::reviewDayTimer_Timer);
 
     // The modes, made on first use.
     addMode(&conWordsView1, "conWordsView1");
@@ -159,6 +179,14 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         auto *book = static_cast<conMistakeBook *>(make());
         connect(book, &conMistakeBook::practise, this, [this](conMistakeBook::Practice p) { mistakePractice(int(p)); });
         return book;
+    };
+    addMode(&conTodayReview1, "conTodayReview1");
+    conTodayReview1.m_make = [this, make = conTodayReview1.m_make]() -> ModeControl * {
+        auto *review = static_cast<conTodayReview *>(make());
+        connect(review, &conTodayReview::practise, this,
+                [this](conTodayReview::Practice p) { reviewPractice(int(p)); });
+        connect(review, &conTodayReview::settings, this, &frmMain::menuReviewSettings_Click);
+        return review;
     };
 
     buildMenus();
@@ -300,9 +328,14 @@ void frmMain::buildMenus()
         void (frmMain::*slot)();
     } reviewCommands[] = {
         {&frmMain::menuMistakes, "menuMistakes", QStringLiteral("错词本..."), &frmMain::menuMistakes_Click},
+        {&frmMain::menuTodayReview, "menuTodayReview", QStringLiteral("今日复习..."), &frmMain::menuTodayReview_Click},
+        {&frmMain::menuReviewSettings, "menuReviewSettings", QStringLiteral("复习设置..."),
+         &frmMain::menuReviewSettings_Click},
     };
     for (const auto &c : reviewCommands)
         this->*c.action = item(menuReview, c.name, c.caption, c.slot);
+    // The count of today's review, as it is when the menu opens.
+    connect(menuReview, &QMenu::aboutToShow, this, [this] { setReviewCount(currentReviewCount()); });
 
     QMenu *menuTools = menu("menuTools", QStringLiteral("辅助工具  "));
     menuToolsZi = item(menuTools, "menuToolsZi", QStringLiteral("自定义疑难词库修改..."), &frmMain::menuToolsZi_Click);
@@ -386,6 +419,7 @@ bool frmMain::introRunning() const
 
 void frmMain::HideAllModes()
 {
+    m_studentStatus = false;
     for (ModeControl *mode : std::as_const(modes)) {
         mode->setVisible(false);
         mode->DisableData();
@@ -413,6 +447,8 @@ void frmMain::ShowStudentStatus()
 {
     StopIntro();
     Picture1->show();
+    m_studentStatus = false;
+    reviewtext->hide();
     const SessionState &s = session();
     if (!s.studentLoaded())
         return;
@@ -424,12 +460,44 @@ void frmMain::ShowStudentStatus()
     setLabelText(ShowText[3], QStringLiteral("课程单词:  ") + QString::number(book.WordCount) + QStringLiteral("  词"));
     setLabelText(ShowText[4], QStringLiteral("课程章节:  ") + QString::number(sectionCount(book.WordCount)) +
                                   QStringLiteral("节   每节单词:  ") + QString::number(s.CurrentWordCount));
+    m_studentStatus = true;
+    ShowReviewStatus();
+}
+
+void frmMain::ShowReviewStatus()
+{
+    const int n = currentReviewCount();
+    setReviewCount(n);
+    const bool show = m_studentStatus && n > 0;
+    if (show) {
+        reviewtext->setText(QStringLiteral("今日复习 %1 词").arg(n));
+        reviewtext->adjustSize();
+        reviewtext->move(IntroTarget, reviewtext->y());
+    }
+    reviewtext->setVisible(show);
+    // The count changes by itself when a new study day begins; an hour at
+    // most between looks, for a clock that is changed or a computer asleep.
+    const QDateTime now = AnswerTime();
+    const QDateTime next = studyDayStart(studyDay(now, StudyTimeZone()).addDays(1), StudyTimeZone());
+    reviewDayTimer->start(int(std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, 3600000)));
+}
+
+void frmMain::setReviewCount(int n)
+{
+    menuTodayReview->setText(n > 0 ? QStringLiteral("今日复习 (%1)...").arg(n) : QStringLiteral("今日复习..."));
+}
+
+void frmMain::reviewDayTimer_Timer()
+{
+    ShowReviewStatus();
 }
 
 void frmMain::ShowTestStatus()
 {
     StopIntro();
     Picture1->show();
+    m_studentStatus = false;
+    reviewtext->hide();
     SessionState &s = session();
     if (!s.studentLoaded())
         return;
@@ -591,6 +659,58 @@ void frmMain::mistakePractice(int practice)
     case conMistakeBook::Practice::View:
         HideAllModes();
         showMode(conWordsView1, [this] { conWordsView1->InitData(); });
+        break;
+    }
+}
+
+void frmMain::menuTodayReview_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    // With nothing due the student is told when the next word is, and the
+    // window stays as it was.
+    TodaysReviewList list = currentReview();
+    if (!conTodayReview::canShow(list))
+        return;
+    HideAllModes();
+    conTodayReview *review = conTodayReview1;
+    showMode(review, [review, &list] { review->showList(std::move(list)); });
+}
+
+void frmMain::menuReviewSettings_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    frmReviewSettings dialog(this);
+    uikit::showModal(&dialog);
+    if (!dialog.Success)
+        return;
+    // The cap changes what is due today: what shows of it is made afresh.
+    if (conTodayReview1.m_mode && conTodayReview1.m_mode->isVisible()) {
+        if (!conTodayReview1->InitData()) {
+            HideAllModes();
+            ShowStudentStatus();
+        }
+    } else if (m_studentStatus) {
+        ShowReviewStatus();
+    }
+}
+
+void frmMain::reviewPractice(int practice)
+{
+    // The words are loaded; the rest is the road of a section command.
+    switch (conTodayReview::Practice(practice)) {
+    case conTodayReview::Practice::Type:
+        HideAllModes();
+        showMode(conEachType1, [this] { conEachType1->InitData(); });
+        break;
+    case conTodayReview::Practice::Choice:
+        if (!countCheck(CountCheck::AtLeast4))
+            return;
+        HideAllModes();
+        showMode(conEachOption1, [this] { conEachOption1->InitData(); });
         break;
     }
 }

@@ -21,6 +21,7 @@ class conEachMemory;
 class conEachOption;
 class conEachType;
 class conMistakeBook;
+class conTodayReview;
 
 // A mode control made the first time it is asked for: a session uses a few of
 // the modes, and each is a page of widgets that would otherwise be built,
@@ -58,6 +59,10 @@ public:
     // The start picture with the current student's course, or test range.
     void ShowStudentStatus();
     void ShowTestStatus();
+    // The line of today's review under the student status ("今日复习 N 词",
+    // hidden when nothing is due) and the count in the 今日复习 menu item,
+    // made afresh from the learning record.
+    void ShowReviewStatus();
     // Puts the caption lines at rest at once; safe when already at rest.
     void StopIntro();
     bool introRunning() const;
@@ -83,7 +88,11 @@ public:
     QLabel *ShowText[5] = {};
     QWidget *Shape1[5] = {};
     QLabel *versiontext = nullptr;
+    QLabel *reviewtext = nullptr; // today's review, under the student status
     QTimer *Timer1 = nullptr;
+    // Fires at the start of the next study day (at least hourly), when the
+    // review count changes by itself.
+    QTimer *reviewDayTimer = nullptr;
 
     // The mode controls made so far, in the order they were made; HideAllModes
     // treats these (a mode not made yet has nothing to hide or stop). Each
@@ -98,6 +107,7 @@ public:
     ModeSlot<conEachDrop> conEachDrop1;
     ModeSlot<conDict> conDict1;
     ModeSlot<conMistakeBook> conMistakeBook1;
+    ModeSlot<conTodayReview> conTodayReview1;
 
     int IntroStep = 0;
     int IntroTarget = 0;
@@ -110,13 +120,15 @@ public:
         *menuEachListenSel;
     QAction *menuTestWordsSelect, *menuAllType, *menuAllSelect, *menuAllListenType, *menuAllListenSel, *menuAllEye,
         *menuAllMemory, *menuAllSpeed;
-    QAction *menuMistakes;
+    QAction *menuMistakes, *menuTodayReview, *menuReviewSettings;
     QAction *menuToolsZi, *menuToolDict;
     QAction *menuHelpHelp, *menuAbout;
 
 public slots:
     // One tick of the introduction's timer.
     void Timer1_Timer();
+    // A new study day may have begun: the review status is made afresh.
+    void reviewDayTimer_Timer();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -141,6 +153,12 @@ private:
     void menuMistakes_Click();
     // A practice of the mistake book's words, now the current word list.
     void mistakePractice(int practice);
+    void menuTodayReview_Click();
+    void menuReviewSettings_Click();
+    // A practice of today's review, its words now the current word list.
+    void reviewPractice(int practice);
+    // The 今日复习 item's text for n words due.
+    void setReviewCount(int n);
     void menuToolsZi_Click();
     void menuToolDict_Click();
     void menuHelpHelp_Click();
@@ -148,7 +166,8 @@ private:
 
     void keepOuterSize();
 
-    bool m_fontsSet = false; // the base font is set: a mode made later takes it at once
+    bool m_studentStatus = false; // the start picture shows the student status
+    bool m_fontsSet = false;      // the base font is set: a mode made later takes it at once
     bool m_centred = false;
     QSize m_frame; // frame size last seen (outer minus inner)
     bool m_recapture = false;

@@ -35,6 +35,30 @@ const char *const Migrations[] = {
     "  right_streak INTEGER NOT NULL DEFAULT 0,"
     "  last_right_day TEXT,"
     "  PRIMARY KEY (student, book, english)) WITHOUT ROWID;",
+    // 1 → 2: the review schedule (each word's memory state, times in
+    // milliseconds since 1970 UTC), the students' settings, and the mark that
+    // the answers recorded before the schedule was kept are still to be
+    // replayed into it (data/reviewstore.cpp).
+    "CREATE TABLE review_states ("
+    "  student TEXT NOT NULL,"
+    "  book TEXT NOT NULL,"
+    "  english TEXT NOT NULL,"
+    "  stability REAL NOT NULL,"
+    "  difficulty REAL NOT NULL,"
+    "  last_review INTEGER NOT NULL,"
+    "  due INTEGER NOT NULL,"
+    "  reps INTEGER NOT NULL,"
+    "  lapses INTEGER NOT NULL,"
+    "  last_grade INTEGER NOT NULL,"
+    "  due_review INTEGER NOT NULL,"
+    "  PRIMARY KEY (student, book, english)) WITHOUT ROWID;"
+    "CREATE TABLE settings ("
+    "  student TEXT NOT NULL,"
+    "  key TEXT NOT NULL,"
+    "  value TEXT NOT NULL,"
+    "  PRIMARY KEY (student, key)) WITHOUT ROWID;"
+    "CREATE TABLE review_replay (pending INTEGER NOT NULL);"
+    "INSERT INTO review_replay (pending) VALUES (1);",
 };
 static_assert(std::size(Migrations) == LearningRecord::SchemaVersion);
 

@@ -87,7 +87,7 @@ class LearningRecord
 {
 public:
     // The schema this program writes; older files are brought up to it.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     static constexpr int DefaultBusyTimeoutMs = 2000;
 
     explicit LearningRecord(int busyTimeoutMs = DefaultBusyTimeoutMs);
@@ -131,6 +131,9 @@ public:
 
     // The connection, for the steps and queries of later tables.
     SqlDatabase &database() { return m_db; }
+    // Fills error (when given) with the connection's last failure, for the
+    // queries of later tables; returns false.
+    bool failed(RecordError *error) { return fail(error); }
 
 private:
     bool openFile(RecordError *error);

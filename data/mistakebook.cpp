@@ -65,3 +65,23 @@ bool loadMistakeBook(LearningRecord &record, const QString &student, const DataF
     }
     return true;
 }
+
+void lookUpBookWords(const DataFolders &folders, const QVector<BookEntry> &books, qint32 scrambleVariant,
+                     QVector<BookWord> *words)
+{
+    QHash<QString, BookWords> read;
+    for (BookWord &w : *words) {
+        auto it = read.find(w.book);
+        if (it == read.end())
+            it = read.insert(w.book, readBook(folders, books, w.book, scrambleVariant));
+        w.bookGone = it->gone;
+        w.bookTitle = it->title;
+        const auto word = it->words.constFind(w.english);
+        if (word != it->words.cend())
+            w.word = *word;
+        else {
+            w.word = WordRecord();
+            w.word.English = w.english;
+        }
+    }
+}

@@ -24,3 +24,18 @@ struct MistakeEntry
 bool loadMistakeBook(LearningRecord &record, const QString &student, const DataFolders &folders,
                      const QVector<BookEntry> &books, qint32 scrambleVariant, QVector<MistakeEntry> *entries,
                      RecordError *error = nullptr);
+
+// A word named by its book and English, with its record from that book.
+struct BookWord
+{
+    QString book;
+    QString english;
+    WordRecord word;   // plain; English only when the book or the word is gone
+    QString bookTitle; // empty when the book is gone
+    bool bookGone = false;
+};
+
+// Fills in the record and book title of each word (book and english set),
+// reading each book once, as the mistake book does.
+void lookUpBookWords(const DataFolders &folders, const QVector<BookEntry> &books, qint32 scrambleVariant,
+                     QVector<BookWord> *words);

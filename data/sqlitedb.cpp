@@ -54,6 +54,16 @@ SqlStatement &SqlStatement::bindNull(int index)
     return *this;
 }
 
+SqlStatement &SqlStatement::bindReal(int index, double value)
+{
+    if (!m_stmt)
+        return *this;
+    const int rc = sqlite3_bind_double(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_bindError = rc;
+    return *this;
+}
+
 int SqlStatement::step()
 {
     if (!m_stmt)
@@ -89,6 +99,11 @@ QString SqlStatement::textAt(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+double SqlStatement::realAt(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
 }
 
 bool SqlStatement::isNullAt(int column) const

@@ -26,6 +26,8 @@ public:
     SqlStatement &bind(int index, const QString &text);
     SqlStatement &bind(int index, qint64 value);
     SqlStatement &bindNull(int index);
+    // A real number (named apart: an int literal would fit both overloads).
+    SqlStatement &bindReal(int index, double value);
 
     // One step: SQLITE_ROW, SQLITE_DONE or an error code.
     int step();
@@ -36,6 +38,7 @@ public:
 
     qint64 intAt(int column) const;
     QString textAt(int column) const;
+    double realAt(int column) const;
     bool isNullAt(int column) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "learninglog.h"
 
+#include "data/reviewstore.h"
 #include "data/session.h"
 #include "data/students.h"
 #include "kit/mainbas.h"
@@ -34,6 +35,11 @@ void tellFailure(const RecordError &error)
 
 } // namespace
 
+QTimeZone StudyTimeZone()
+{
+    return QTimeZone::systemTimeZone();
+}
+
 QDateTime AnswerTime()
 {
     return services().clock ? services().clock->currentUtc() : QDateTime::currentDateTimeUtc();
@@ -51,7 +57,9 @@ LearningRecord *OpenLearningRecord()
     s.folder = folder;
     RecordError error;
     QString aside;
-    if (!s.record->open(folder, &error, &aside, AnswerTime())) {
+    // The review schedule is kept with every answer from the first.
+    if (!s.record->open(folder, &error, &aside, AnswerTime()) ||
+        !keepReviewSchedule(*s.record, StudyTimeZone(), &error)) {
         s.record.reset();
         s.failed = true;
         tellFailure(error);

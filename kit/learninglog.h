@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 // The program's learning record: study.db in the folder of the student file,
 // opened with the first answer (or the first look at the mistake book). The
@@ -19,6 +20,9 @@ void RecordAnswer(AnswerMode mode, const Text20 &english, AnswerResult result, q
 
 // The time now, from the clock of services() (tests set it).
 QDateTime AnswerTime();
+
+// The zone of the student's study days: the computer's own.
+QTimeZone StudyTimeZone();
 
 // The time from a word shown to its answer, on the same clock.
 class AnswerStopwatch

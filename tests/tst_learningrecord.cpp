@@ -219,7 +219,8 @@ private slots:
         LearningRecord record;
         QVERIFY(record.open(env.folder()));
         QVERIFY(record.record(answer("apple", AnswerResult::Wrong)));
-        QCOMPARE(query(env.path("study.db"), "SELECT version FROM schema_version"), QStringLiteral("1"));
+        QCOMPARE(query(env.path("study.db"), "SELECT version FROM schema_version"),
+                 QString::number(LearningRecord::SchemaVersion));
     }
 
     void newerSchemaIsLeftAlone()
