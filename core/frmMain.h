@@ -112,6 +112,7 @@ public:
         *menuAllMemory, *menuAllSpeed;
     QAction *menuMistakes;
     QAction *menuToolsZi, *menuToolDict;
+    QAction *menuToolImport, *menuToolExport, *menuToolPrint;
     QAction *menuHelpHelp, *menuAbout;
 
 public slots:
@@ -143,6 +144,9 @@ private:
     void mistakePractice(int practice);
     void menuToolsZi_Click();
     void menuToolDict_Click();
+    void menuToolImport_Click();
+    void menuToolExport_Click();
+    void menuToolPrint_Click();
     void menuHelpHelp_Click();
     void menuAbout_Click();
 
