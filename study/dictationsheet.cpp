@@ -39,6 +39,8 @@ qreal drawPhoneticCode(QPainter &painter, const QPointF &topLeft, const QString 
 {
     painter.save();
     painter.setFont(font);
+    // In the view's blue, as its labels and symbol pictures are.
+    painter.setPen(QColor(0, 0, 255));
     const QFontMetricsF metrics(font, painter.device());
     // The font's size in the device's pixels against the view's 21 pixels.
     const qreal s = font.pointSizeF() * painter.device()->logicalDpiY() / 72.0 / ViewFontPixels;
@@ -133,8 +135,10 @@ bool paintDictationSheet(QPagedPaintDevice *device, const DictationSheet &sheet)
             const qreal baseline = y + rowHeight * 0.72;
             painter.setPen(Qt::black);
             painter.setFont(rowFont);
-            painter.drawText(QRectF(left, y, numberWidth, rowHeight * 0.9), Qt::AlignRight | Qt::AlignBottom,
-                             QString::number(index + 1) + QStringLiteral(". "));
+            const QString number = QString::number(index + 1) + QStringLiteral(". ");
+            painter.drawText(
+                QPointF(left + numberWidth - QFontMetricsF(rowFont, device).horizontalAdvance(number), baseline),
+                number);
             const qreal x = left + numberWidth + 2 * mm;
             const QFontMetricsF rowMetrics(rowFont, device);
             const auto english = [&](qreal at) {

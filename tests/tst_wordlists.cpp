@@ -241,8 +241,17 @@ private slots:
 
     // The sheet as a PDF, rasterised: the question pages then as many
     // answer pages, 25 ruled rows on a full page, nothing in the bottom margin.
+    void dictationSheetAsPdf_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<bool>("shuffled");
+        QTest::addRow("看中文写英文") << false << false;
+        QTest::addRow("看英文写中文, shuffled") << true << true;
+    }
     void dictationSheetAsPdf()
     {
+        QFETCH(bool, english);
+        QFETCH(bool, shuffled);
         const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
         if (pdftoppm.isEmpty())
             QSKIP("pdftoppm (poppler-utils, installed by scripts/setup.sh) is missing");
@@ -252,7 +261,25 @@ private slots:
         dialog.source->sourceBox->setCurrentIndex(0);
         dialog.source->toBox->setValue(2);
         dialog.nameBox->setText(QStringLiteral("小明"));
+        dialog.englishButton->setChecked(english);
+        dialog.shuffleBox->setChecked(shuffled);
+        // The words of sections 1 and 2, in their order or shuffled.
+        DictationSheet sheet;
+        QString error;
+        QVERIFY(dialog.sheet(&sheet, &error));
+        QStringList order, inBook;
+        for (const WordRecord &w : sheet.words)
+            order << w.English.trimmed();
+        for (int i = 1; i <= 30; ++i)
+            inBook << QStringLiteral("word%1").arg(i);
+        QCOMPARE(order == inBook, !shuffled);
+        order.sort();
+        inBook.sort();
+        QCOMPARE(order, inBook);
+        QCOMPARE(sheet.title, QStringLiteral("测试书 第 1–2 节"));
         QVERIFY(dialog.savePdf(env.path("sheet.pdf")));
+        // QB_SCREENSHOT_DIR=folder keeps the sheet and its pages to look at.
+        const QString keep = qEnvironmentVariable("QB_SCREENSHOT_DIR");
         QVERIFY(env.messages.shown().isEmpty());
         QVERIFY(fileBytes(env.path("sheet.pdf")).startsWith("%PDF"));
 
@@ -261,6 +288,13 @@ private slots:
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
         QStringList pages = QDir(env.folder()).entryList({"page-*.png"}, QDir::Files, QDir::Name);
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            const QString prefix = english ? QStringLiteral("sheet-english") : QStringLiteral("sheet-chinese");
+            QFile::copy(env.path("sheet.pdf"), QDir(keep).filePath(prefix + QStringLiteral(".pdf")));
+            for (const QString &name : pages)
+                QFile::copy(env.path(name), QDir(keep).filePath(prefix + QLatin1Char('-') + name));
+        }
         QCOMPARE(pages.size(), 4); // 25 + 5 questions, then their answers
         const qreal mm = 100 / 25.4;
         QList<QImage> images;
