@@ -293,6 +293,7 @@ void frmImportList::showPreview()
                                 l.added ? QStringLiteral("将加入") : QStringLiteral("跳过：") + l.reason};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));
+            item->setToolTip(cells.at(c)); // a long reason or meaning whole
             if (!l.added)
                 item->setForeground(QColor(192, 0, 0));
             if (c == 4 && l.added)
