@@ -169,15 +169,15 @@ frmImportList::frmImportList(const QString &folder, QWidget *parent) : QDialog(p
     connect(chooseButton, &QPushButton::clicked, this, &frmImportList::choose);
     connect(encodingBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            reread(false);
+            reread(Keep::Nothing);
     });
     const auto layoutChanged = [this] {
         if (!m_filling)
-            reread(true);
+            reread(Keep::Layout);
     };
     connect(separatorBox, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
-            reread(false); // another separator gives other columns: guess them again
+            reread(Keep::Separator);
     });
     connect(headerBox, &QCheckBox::toggled, this, layoutChanged);
     for (QComboBox *box : columnBoxes)
@@ -217,24 +217,24 @@ void frmImportList::openFile(const QString &path)
     m_filling = false;
     if (titleBox->text().trimmed().isEmpty())
         titleBox->setText(gbk::fitBytes(QFileInfo(path).completeBaseName(), Text40::Width));
-    reread(false);
+    reread(Keep::Nothing);
 }
 
-void frmImportList::reread(bool keepLayout)
+void frmImportList::reread(Keep keep)
 {
     if (fileBox->text().isEmpty())
         return;
     qblib::ImportChoices choices;
     if (const int e = encodingBox->currentData().toInt(); e >= 0)
         choices.encoding = Encoding(e);
-    if (keepLayout) {
+    if (keep == Keep::Layout) {
         Layout layout = m_preview.layout;
         layout.separator = Separator(separatorBox->currentData().toInt());
         layout.header = headerBox->isChecked();
         for (int i = 0; i < 3 && i < layout.columns.size(); ++i)
             layout.columns[i] = Column(columnBoxes[i]->currentData().toInt());
         choices.layout = layout;
-    } else if (sender() == separatorBox) {
+    } else if (keep == Keep::Separator) {
         // The chosen separator with the columns it gives.
         QString text;
         int bad = 0;
@@ -284,12 +284,7 @@ void frmImportList::showPreview()
     previewTable->setRowCount(rows);
     for (int r = 0; r < rows; ++r) {
         const qblib::ImportLine &l = m_preview.lines.at(r);
-        const auto column = [&](Column c) {
-            const qsizetype at = layout.columns.indexOf(c);
-            return at >= 0 && at < l.fields.size() ? l.fields.at(at).trimmed() : QString();
-        };
-        const QStringList cells{QString::number(l.line), column(Column::English), column(Column::Phonetic),
-                                column(Column::Chinese),
+        const QStringList cells{QString::number(l.line), l.row.english, l.row.phonetic, l.row.chinese,
                                 l.added ? QStringLiteral("将加入") : QStringLiteral("跳过：") + l.reason};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells.at(c));

@@ -57,7 +57,10 @@ public slots:
 
 private:
     void choose();
-    void reread(bool keepLayout);
+    // What a change of the choices keeps: nothing (guess again), the
+    // layout as shown, or the separator chosen (with the columns it gives).
+    enum class Keep { Nothing, Layout, Separator };
+    void reread(Keep keep);
     void showPreview();
     void checkTitle();
 

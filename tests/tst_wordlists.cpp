@@ -170,6 +170,14 @@ private slots:
         dialog.encodingBox->setCurrentIndex(dialog.encodingBox->findText(QStringLiteral("GBK/GB18030")));
         QVERIFY(dialog.importButton->isEnabled());
         QCOMPARE(dialog.preview().added(), 58);
+        QCOMPARE(dialog.preview().words.first().Phonetic.rtrimmed(), QStringLiteral("w3:d"));
+
+        // A column left out, and the header line taken as a word.
+        dialog.columnBoxes[1]->setCurrentIndex(dialog.columnBoxes[1]->findText(QStringLiteral("不用")));
+        QVERIFY(dialog.preview().words.first().Phonetic.isBlank());
+        dialog.headerBox->setChecked(false);
+        QCOMPARE(dialog.previewTable->item(0, 1)->text(), QStringLiteral("单词"));
+        QCOMPARE(dialog.preview().added(), 59);
     }
 
     // A binary file is refused in the window too, with nothing written.

@@ -2,8 +2,9 @@
 // (by default) made from the shipped word lists (English, the British
 // transcription in /…/, the meaning, quoted), read, judged line by line and
 // added as a book to a throw-away program folder, as 导入词表 and qblib import
-// do. Prints the best and the median of the runs, for reading and judging and
-// for the whole import, and whether the whole import meets the 2 s target.
+// do. Prints the best and the median of the runs, by the clock and by the
+// processor time of the thread, for reading and judging and for the whole
+// import, and whether the whole import meets the 2 s target.
 //
 //     build/tools/qblib/qb_bench_import [--lines 10000] [--runs 5] [word list.tsv ...]
 #include "wordimport.h"
@@ -19,8 +20,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// The processor time of this thread: on a machine busy with other programs
+// the clock counts their time too.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 QString csvField(QString s)
 {
@@ -75,7 +86,7 @@ int main(int argc, char *argv[])
     std::printf("list: %d lines, %lld bytes of GBK CSV from %lld word lists\n", made, qlonglong(file.size()),
                 qlonglong(lists.size()));
 
-    QList<double> judged, whole;
+    QList<double> judged, whole, judgedCpu, wholeCpu;
     int added = 0, skipped = 0;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir dir;
@@ -91,10 +102,13 @@ int main(int argc, char *argv[])
         writeFileAtomically(path, file);
         QElapsedTimer t;
         t.start();
+        const double cpu = threadMs();
         const qblib::ImportPreview preview = qblib::previewImportFile(path);
         judged << t.nsecsElapsed() / 1e6;
+        judgedCpu << threadMs() - cpu;
         const AddBookResult r = qblib::importBook(dir.path(), QStringLiteral("老师的词表"), preview);
         whole << t.nsecsElapsed() / 1e6;
+        wholeCpu << threadMs() - cpu;
         if (!preview.ok() || !r.ok()) {
             std::fprintf(stderr, "the import failed: %s\n", qPrintable(preview.error));
             return 1;
@@ -102,11 +116,15 @@ int main(int argc, char *argv[])
         added = preview.added();
         skipped = preview.skipped();
     }
-    std::sort(judged.begin(), judged.end());
-    std::sort(whole.begin(), whole.end());
+    for (QList<double> *l : {&judged, &whole, &judgedCpu, &wholeCpu})
+        std::sort(l->begin(), l->end());
+    const auto median = [](const QList<double> &l) { return l.at(l.size() / 2); };
     std::printf("added %d words, skipped %d lines\n", added, skipped);
-    std::printf("read and judged:  best %.0f ms, median %.0f ms\n", judged.first(), judged.at(judged.size() / 2));
-    std::printf("whole import:     best %.0f ms, median %.0f ms (target: at most 2000 ms for 10,000 lines): %s\n",
-                whole.first(), whole.at(whole.size() / 2), whole.at(whole.size() / 2) <= 2000 ? "met" : "NOT met");
+    std::printf("read and judged:  clock best %.0f ms, median %.0f ms; processor best %.0f ms, median %.0f ms\n",
+                judged.first(), median(judged), judgedCpu.first(), median(judgedCpu));
+    std::printf("whole import:     clock best %.0f ms, median %.0f ms; processor best %.0f ms, median %.0f ms\n",
+                whole.first(), median(whole), wholeCpu.first(), median(wholeCpu));
+    std::printf("target: the whole import of 10,000 lines in at most 2000 ms by the clock: %s\n",
+                median(whole) <= 2000 ? "met" : "NOT met (on a busy machine compare the processor time)");
     return 0;
 }

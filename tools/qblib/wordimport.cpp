@@ -82,6 +82,7 @@ ImportPreview previewImport(const QByteArray &bytes, const QString &name, const 
         ImportLine l;
         l.line = rows.at(i).line;
         l.fields = records.at(first + i).fields;
+        l.row = rows.at(i);
         if (const auto it = p.report.skippedLines.constFind(l.line); it != p.report.skippedLines.constEnd()) {
             l.reason = *it;
         } else if (built && next < library.words.size()) {

@@ -26,8 +26,9 @@ struct ImportChoices
 
 struct ImportLine
 {
-    int line = 0;       // in the file, 1-based
-    QStringList fields; // as read
+    int line = 0;          // in the file, 1-based
+    QStringList fields;    // as read
+    wordlistfile::Row row; // its English, phonetic and Chinese as read
     bool added = false;
     QString reason;  // why it is skipped
     WordRecord word; // plain, as it will be stored (when added)
