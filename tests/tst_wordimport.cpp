@@ -169,7 +169,7 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             binary += char((i * 7919 + i / 13) & 0xFF);
         QTest::addRow("binary") << binary << QStringLiteral("这不是文本文件");
-        QTest::addRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24)
+        QTest::addRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20)
                                    << QStringLiteral("这不是文本文件");
         QTest::addRow("empty") << QByteArray("\n \n") << QStringLiteral("文件是空的");
         QTest::addRow("one column") << QByteArray("apple\npear\n") << QStringLiteral("找不到英文和中文两列");
