@@ -26,7 +26,10 @@
 #include "review/todaysreview.h"
 #include "study/conDict.h"
 #include "study/conWordsView.h"
+#include "study/frmExportList.h"
 #include "study/frmGenDict.h"
+#include "study/frmImportList.h"
+#include "study/frmPrintSheet.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -340,6 +343,11 @@ void frmMain::buildMenus()
     QMenu *menuTools = menu("menuTools", QStringLiteral("辅助工具  "));
     menuToolsZi = item(menuTools, "menuToolsZi", QStringLiteral("自定义疑难词库修改..."), &frmMain::menuToolsZi_Click);
     menuToolDict = item(menuTools, "menuToolDict", QStringLiteral("晓英堂词汇字典"), &frmMain::menuToolDict_Click);
+    // Word lists in and out, after the tools the program always had.
+    menuTools->addSeparator();
+    menuToolImport = item(menuTools, "menuToolImport", QStringLiteral("导入词表..."), &frmMain::menuToolImport_Click);
+    menuToolExport = item(menuTools, "menuToolExport", QStringLiteral("导出词表..."), &frmMain::menuToolExport_Click);
+    menuToolPrint = item(menuTools, "menuToolPrint", QStringLiteral("打印默写纸..."), &frmMain::menuToolPrint_Click);
 
     QMenu *menuHelp = menu("menuHelp", QStringLiteral("帮助信息  "));
     menuHelpHelp = item(menuHelp, "menuHelpHelp", QStringLiteral("帮助..."), &frmMain::menuHelpHelp_Click);
@@ -747,6 +755,33 @@ void frmMain::menuToolDict_Click()
     }
     HideAllModes();
     showMode(conDict1, [this] { conDict1->InitData(); });
+}
+
+void frmMain::menuToolImport_Click()
+{
+    StopIntro();
+    // A book is added to the folder of the catalogue, where qblib add puts
+    // the books of this program folder.
+    frmImportList dialog(session().Folders.shipped, this);
+    uikit::showModal(&dialog);
+    if (dialog.Success)
+        versiontext->setText(versionText(session().CatalogInfo.Version));
+}
+
+void frmMain::menuToolExport_Click()
+{
+    StopIntro();
+    LoadCatalog(); // the custom library's current count
+    frmExportList dialog(this);
+    uikit::showModal(&dialog);
+}
+
+void frmMain::menuToolPrint_Click()
+{
+    StopIntro();
+    LoadCatalog();
+    frmPrintSheet dialog(this);
+    uikit::showModal(&dialog);
 }
 
 void frmMain::menuHelpHelp_Click()

@@ -122,6 +122,7 @@ public:
         *menuAllMemory, *menuAllSpeed;
     QAction *menuMistakes, *menuTodayReview, *menuReviewSettings;
     QAction *menuToolsZi, *menuToolDict;
+    QAction *menuToolImport, *menuToolExport, *menuToolPrint;
     QAction *menuHelpHelp, *menuAbout;
 
 public slots:
@@ -161,6 +162,9 @@ private:
     void setReviewCount(int n);
     void menuToolsZi_Click();
     void menuToolDict_Click();
+    void menuToolImport_Click();
+    void menuToolExport_Click();
+    void menuToolPrint_Click();
     void menuHelpHelp_Click();
     void menuAbout_Click();
 

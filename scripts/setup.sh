@@ -21,6 +21,7 @@ packages=(
     ccache tzdata
     libsqlite3-dev sqlite3
     dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
+    poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "qblib.h"
 
 #include "dictcommand.h"
+#include "importcommand.h"
 #include "wordconvert.h"
 
 #include "data/dictionary.h"
@@ -37,10 +38,7 @@ QString versionText(float v)
 // NN of a book file named eNN.lib (letter case ignored), or -1.
 int bookNumber(const QString &fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^e(\\d\\d)\\.lib$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = pattern.match(fileName);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return bookFileNumber(fileName);
 }
 
 // The eNN.lib files of folder that the catalogue (names, in lower case) does
@@ -363,52 +361,9 @@ int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
         err << "用法：qblib add <程序文件夹> <词表.tsv|.csv> [--title 标题] [--strict] [--verbose]\n";
         return 2;
     }
-    const QDir folder(args.positional.at(0));
     const QString source = args.positional.at(1);
-    const QString catalogPath = folder.filePath(CatalogFileName);
-    // Held until the catalogue is written: another add at the same time
-    // would otherwise take the same file name and write the catalogue it
-    // read, without this book.
-    FileLock lock(catalogPath);
-    if (!lockFile(lock, catalogPath, err))
-        return 1;
-    CatalogHeader header;
-    QVector<BookEntry> books;
-    if (!QFileInfo::exists(catalogPath) || !readCatalogFile(catalogPath, &header, &books)) {
-        err << QStringLiteral("%1：找不到或无法读取词库目录").arg(catalogPath) << '\n';
-        return 1;
-    }
-    if (header.BookCount < 0 || header.BookCount >= 32766) {
-        err << QStringLiteral("%1：目录中的书数 %2 无法再增加").arg(catalogPath).arg(header.BookCount) << '\n';
-        return 1;
-    }
-    // The number after every book there is, listed or not: a book left by an
-    // add that was stopped is never written over, nor one listed under
-    // another letter case.
-    int last = 0;
-    for (const BookEntry &b : books)
-        last = qMax(last, bookNumber(b.FileName.trimmed()));
-    for (const QString &name : folder.entryList(QDir::Files))
-        if (const int n = bookNumber(name); n < 99)
-            last = qMax(last, n);
-    if (last >= 98) {
-        err << QStringLiteral("%1：已有 e%2.lib，没有更大的编号可用（e99.lib 是自定义疑难词库）")
-                   .arg(folder.path())
-                   .arg(last)
-            << '\n';
-        return 1;
-    }
-    const QString fileName = QStringLiteral("e%1.lib").arg(last + 1, 2, 10, QLatin1Char('0'));
-
-    // A new Version makes the dictionary offer to rebuild itself.
-    float version = float(std::round((double(header.Version) + 0.1) * 100.0) / 100.0);
-    if (!std::isfinite(version) || version == header.Version)
-        version = header.Version + 1.0f;
-
     BookOptions o;
     o.title = args.values.value("--title", QFileInfo(source).completeBaseName());
-    o.version = version;
-    o.scrambleVariant = header.ScrambleVariant;
     o.strict = args.flags.contains("--strict");
     WordList list;
     LibraryFile library;
@@ -419,33 +374,8 @@ int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
         err << error << '\n';
         return 1;
     }
-    const QString bookPath = folder.filePath(fileName);
-    if (!writeFile(bookPath, libraryBytes(library), &error)) {
-        err << error << '\n';
-        return 1;
-    }
-    BookEntry entry;
-    entry.Title = library.header.Title;
-    entry.FileName = fileName;
-    entry.WordCount = library.header.WordCount;
-    books.append(entry);
-    const float oldVersion = header.Version;
-    header.BookCount = qint16(books.size());
-    header.Version = version;
-    if (!writeFile(catalogPath, catalogBytes(header, books), &error)) {
-        // The folder is left as it was: the new book goes again.
-        if (!QFile::remove(bookPath))
-            error += QStringLiteral("；新写出的 %1 也无法删除，请手动删除").arg(bookPath);
-        err << error << '\n';
-        return 1;
-    }
-    printBuildReport(out, err, list.fileName, report, args.flags.contains("--verbose"));
-    out << QStringLiteral("已加入 %1《%2》，%3 词；目录版本 %4 → %5，下次打开字典时会重新生成字典。")
-               .arg(fileName, library.header.Title.trimmed())
-               .arg(library.header.WordCount)
-               .arg(versionText(oldVersion), versionText(version))
-        << '\n';
-    return 0;
+    return addBuiltBook(args.positional.at(0), library, o.scrambleVariant, out, err,
+                        [&] { printBuildReport(out, err, list.fileName, report, args.flags.contains("--verbose")); });
 }
 
 QString tsvField(const QString &s)
@@ -835,6 +765,10 @@ QString helpText()
                "  qblib add <程序文件夹> <词表> [--title 标题] [--strict] [--verbose]\n"
                "      把词表作为新书加入程序文件夹：存为下一个空闲的 eNN.lib，目录整体改写\n"
                "      并提高版本号（字典下次使用时重新生成）。\n"
+               "  qblib import <程序文件夹> <词表文件> [--title 标题] [--encoding utf-8|utf-16le|utf-16be|gbk]\n"
+               "      把老师或表格程序做的词表（.txt/.csv/.tsv）作为新书加入，与 add 相同；编码\n"
+               "      （UTF-8、UTF-16、GBK）、分隔符（制表符、逗号、中文逗号、两个以上空格）和\n"
+               "      列（英文、音标、中文，任意次序，可有列名行）自动识别，逐行报告跳过的词。\n"
                "  qblib export <词库.lib> [-o 词表.tsv] [--variant N]\n"
                "      把词库还原成可编辑的 TSV（english、phonetic、chinese 三列）；打乱方式\n"
                "      默认取同一文件夹中 e00.lib 的设定。导出的 TSV 可以再交给 build 或 add。\n"
@@ -870,6 +804,11 @@ QString helpText()
 }
 
 } // namespace
+
+QString catalogueVersionText(float version)
+{
+    return versionText(version);
+}
 
 QString BuildReport::summary(const QString &fileName) const
 {
@@ -1341,6 +1280,7 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
         const auto skip = [&](const QString &kind, const QString &why) {
             report->skipReasons[kind]++;
             report->skipped << QStringLiteral("%1：跳过：%2").arg(where, why);
+            report->skippedLines.insert(e.line, why);
         };
         const wordconvert::EnglishResult en = wordconvert::convertEnglish(e.english);
         if (en.text.isEmpty()) {
@@ -1501,6 +1441,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return cmdOverridesCheck(rest, out, err);
     if (command == QLatin1String("dict"))
         return cmdDict(rest, out, err);
+    if (command == QLatin1String("import"))
+        return cmdImport(rest, out, err);
     err << QStringLiteral("不认识的命令 %1；qblib --help 列出所有命令").arg(command) << '\n';
     return 2;
 }

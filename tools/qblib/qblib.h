@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/bookadd.h"
 #include "data/library.h"
 
 #include <QList>
@@ -15,7 +16,7 @@ namespace qblib {
 // What the shipped books use unless told otherwise.
 constexpr qint32 DefaultScrambleVariant = 7;
 constexpr float DefaultVersion = 2.0f;
-inline const QString BookSignature = QStringLiteral("Quillbay Book");
+inline const QString BookSignature = ::BookSignature;
 inline const QString CustomSignature = QStringLiteral("Quillbay Custom");
 inline const QString CustomTitle = QStringLiteral("自定义疑难词库");
 
@@ -83,10 +84,11 @@ struct BuildReport
     int overridden = 0;         // records a line of the override table changed
     int phoneticFromOthers = 0; // transcriptions taken from the lexicon lists before the list's own
     int transliterated = 0;
-    QMap<QString, int> skipReasons; // kind of reason → count
-    QStringList skipped;            // "file:line: reason"
-    QStringList notes;              // blank phonetics, shortened meanings
-    QStringList unusedOverrides;    // lines for this book naming a word it does not hold
+    QMap<QString, int> skipReasons;  // kind of reason → count
+    QStringList skipped;             // "file:line: reason"
+    QMap<int, QString> skippedLines; // line of the list → why it was skipped
+    QStringList notes;               // blank phonetics, shortened meanings
+    QStringList unusedOverrides;     // lines for this book naming a word it does not hold
     int skippedCount() const { return int(skipped.size()); }
     QString summary(const QString &fileName) const;
 };
@@ -110,6 +112,9 @@ struct BookOptions
 // Converts a word list into a word library with scrambled records.
 bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *library, BuildReport *report,
                QString *error);
+
+// A catalogue's Version as the tool prints it ("2.1").
+QString catalogueVersionText(float version);
 
 // Runs one command line (without the program name). Returns the exit code.
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
