@@ -64,7 +64,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = education ] || fail "Section is $(field Section)"
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no Maintainer or Description"
 depends="$(field Depends)"
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 libsqlite3-0 libfontconfig1; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libpulse0 libsqlite3-0 libfontconfig1; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib (computed by dpkg-shlibdeps): $depends"
 done
 dpkg-deb -I "$deb" >"$work/info.txt"
