@@ -356,3 +356,38 @@ bool exportAnswersCsv(LearningRecord &record, const QString &student, const QTim
     *csv = std::move(out);
     return true;
 }
+
+namespace {
+const QString ExamNameKey = QStringLiteral("exam-name");
+const QString ExamDateKey = QStringLiteral("exam-date");
+} // namespace
+
+bool examSetting(LearningRecord &record, const QString &student, ExamSetting *exam, RecordError *error)
+{
+    *exam = {};
+    QString name, date;
+    if (!studentSetting(record, student, ExamNameKey, QString(), &name, error) ||
+        !studentSetting(record, student, ExamDateKey, QString(), &date, error))
+        return false;
+    exam->name = name;
+    exam->day = QDate::fromString(date, Qt::ISODate);
+    return true;
+}
+
+bool setExamSetting(LearningRecord &record, const QString &student, const ExamSetting &exam, RecordError *error)
+{
+    SqlDatabase &db = record.database();
+    if (!db.exec("BEGIN IMMEDIATE"))
+        return record.failed(error);
+    const QString date = exam.day.isValid() ? exam.day.toString(Qt::ISODate) : QString();
+    if (!setStudentSetting(record, student, ExamNameKey, exam.name.trimmed(), error) ||
+        !setStudentSetting(record, student, ExamDateKey, date, error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.exec("COMMIT")) {
+        db.rollback();
+        return record.failed(error);
+    }
+    return true;
+}

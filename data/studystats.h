@@ -101,9 +101,18 @@ QString forecastText(const ExamForecast &forecast);
 // passed or has no valid date. An empty name reads 考试.
 QString countdownText(const QString &examName, const QDate &examDay, const QDate &today);
 
-// The settings keys of the exam (the date as ISO 8601, yyyy-MM-dd).
-inline const QString ExamDateKey = QStringLiteral("exam-date");
-inline const QString ExamNameKey = QStringLiteral("exam-name");
+// The student's exam, set in 复习设置: its name and day (null: none set).
+struct ExamSetting
+{
+    QString name;
+    QDate day;
+};
+// Kept in the settings of the learning record under exam-name and exam-date
+// (yyyy-MM-dd); a date that does not read as one is none.
+bool examSetting(LearningRecord &record, const QString &student, ExamSetting *exam, RecordError *error = nullptr);
+// Both in one transaction; a null day removes the exam.
+bool setExamSetting(LearningRecord &record, const QString &student, const ExamSetting &exam,
+                    RecordError *error = nullptr);
 
 // --- Queries of the record ---------------------------------------------------
 
