@@ -21,6 +21,7 @@
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
 #include "review/conMistakeBook.h"
+#include "review/conStatistics.h"
 #include "review/conTodayReview.h"
 #include "review/frmReviewSettings.h"
 #include "review/todaysreview.h"
@@ -188,6 +189,15 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         connect(review, &conTodayReview::settings, this, &frmMain::menuReviewSettings_Click);
         return review;
     };
+    addMode(&conStatistics1, "conStatistics1");
+    conStatistics1.m_make = [this, make = conStatistics1.m_make]() -> ModeControl * {
+        auto *stats = static_cast<conStatistics *>(make());
+        connect(stats, &conStatistics::viewWords, this, [this] {
+            HideAllModes();
+            showMode(conWordsView1, [this] { conWordsView1->InitData(); });
+        });
+        return stats;
+    };
 
     buildMenus();
     setFixedSize(OuterWidth, OuterHeight);
@@ -331,6 +341,7 @@ void frmMain::buildMenus()
         {&frmMain::menuTodayReview, "menuTodayReview", QStringLiteral("今日复习..."), &frmMain::menuTodayReview_Click},
         {&frmMain::menuReviewSettings, "menuReviewSettings", QStringLiteral("复习设置..."),
          &frmMain::menuReviewSettings_Click},
+        {&frmMain::menuStatistics, "menuStatistics", QStringLiteral("学习统计..."), &frmMain::menuStatistics_Click},
     };
     for (const auto &c : reviewCommands)
         this->*c.action = item(menuReview, c.name, c.caption, c.slot);
@@ -694,6 +705,16 @@ void frmMain::menuReviewSettings_Click()
     } else if (m_studentStatus) {
         ShowReviewStatus();
     }
+}
+
+void frmMain::menuStatistics_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    HideAllModes();
+    conStatistics *stats = conStatistics1;
+    showMode(stats, [stats] { stats->InitData(); });
 }
 
 void frmMain::reviewPractice(int practice)

@@ -22,6 +22,7 @@ class conEachOption;
 class conEachType;
 class conMistakeBook;
 class conTodayReview;
+class conStatistics;
 
 // A mode control made the first time it is asked for: a session uses a few of
 // the modes, and each is a page of widgets that would otherwise be built,
@@ -108,6 +109,7 @@ public:
     ModeSlot<conDict> conDict1;
     ModeSlot<conMistakeBook> conMistakeBook1;
     ModeSlot<conTodayReview> conTodayReview1;
+    ModeSlot<conStatistics> conStatistics1;
 
     int IntroStep = 0;
     int IntroTarget = 0;
@@ -120,7 +122,7 @@ public:
         *menuEachListenSel;
     QAction *menuTestWordsSelect, *menuAllType, *menuAllSelect, *menuAllListenType, *menuAllListenSel, *menuAllEye,
         *menuAllMemory, *menuAllSpeed;
-    QAction *menuMistakes, *menuTodayReview, *menuReviewSettings;
+    QAction *menuMistakes, *menuTodayReview, *menuReviewSettings, *menuStatistics;
     QAction *menuToolsZi, *menuToolDict;
     QAction *menuHelpHelp, *menuAbout;
 
@@ -155,6 +157,7 @@ private:
     void mistakePractice(int practice);
     void menuTodayReview_Click();
     void menuReviewSettings_Click();
+    void menuStatistics_Click();
     // A practice of today's review, its words now the current word list.
     void reviewPractice(int practice);
     // The 今日复习 item's text for n words due.
