@@ -3,7 +3,6 @@
 #include "records.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -213,53 +212,61 @@ QString countdownText(const QString &examName, const QDate &examDay, const QDate
 
 // --- Queries -----------------------------------------------------------------
 
+namespace {
+
+// The answers are summed per quarter hour of UTC (answer_quarters).
+constexpr qint64 QuarterSeconds = 900;
+
+} // namespace
+
 bool answersPerStudyDay(LearningRecord &record, const QString &student, const QDate &from, const QDate &to,
                         const QTimeZone &zone, QVector<DayCount> *days, RecordError *error)
 {
     days->clear();
-    const QDateTime lo = studyDayStart(from, zone);
-    const QDateTime hi = studyDayStart(to.addDays(1), zone);
-    // The answers are counted per hour of UTC (per minute in a zone whose
-    // offset is not whole hours), and the hours put in their study days: a
-    // time-zone conversion per hour, not per answer.
-    const bool wholeHours = zone.offsetFromUtc(lo) % 3600 == 0 && zone.offsetFromUtc(hi) % 3600 == 0;
+    // The instants the days start: each quarter falls in the day whose start
+    // it is at or after (a day starts on a quarter hour in every zone in use).
+    QVector<qint64> starts;
+    for (QDate d = from; d <= to.addDays(1); d = d.addDays(1))
+        starts.append(studyDayStart(d, zone).toSecsSinceEpoch());
+    if (starts.size() < 2)
+        return true;
     SqlStatement q = record.database().prepare(
-        "SELECT substr(answered_at, 1, ?4) AS slot, "
-        "SUM(result = 'right'), SUM(result = 'hinted'), SUM(result = 'wrong') "
-        "FROM answers WHERE student = ?1 AND answered_at >= ?2 AND answered_at < ?3 GROUP BY slot ORDER BY slot");
+        "SELECT quarter, right_count, hinted_count, wrong_count FROM answer_quarters "
+        "WHERE student = ?1 AND quarter >= ?2 AND quarter < ?3 ORDER BY quarter");
     if (!q.isValid())
         return record.failed(error);
-    q.bind(1, student).bind(2, storedTime(lo)).bind(3, storedTime(hi)).bind(4, qint64(wholeHours ? 13 : 16));
-    QMap<QDate, DayCount> byDay;
+    q.bind(1, student)
+        .bind(2, starts.first() / QuarterSeconds)
+        .bind(3, (starts.last() + QuarterSeconds - 1) / QuarterSeconds);
+    int day = -1;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
-        const QString slot = q.textAt(0);
-        const QDateTime at = QDateTime::fromString(slot + (wholeHours ? QStringLiteral(":00:00Z") : QStringLiteral(":00Z")),
-                                                   Qt::ISODate);
-        if (!at.isValid())
-            continue; // a time this program never writes
-        const QDate day = studyDay(at, zone);
-        DayCount &d = byDay[day];
-        d.day = day;
-        d.right += int(q.intAt(1));
-        d.hinted += int(q.intAt(2));
-        d.wrong += int(q.intAt(3));
+        const qint64 at = q.intAt(0) * QuarterSeconds;
+        if (at < starts.first() || at >= starts.last())
+            continue;
+        const int d = int(std::upper_bound(starts.cbegin(), starts.cend(), at) - starts.cbegin()) - 1;
+        if (d != day) {
+            days->append({from.addDays(d), 0, 0, 0});
+            day = d;
+        }
+        DayCount &c = days->last();
+        c.right += int(q.intAt(1));
+        c.hinted += int(q.intAt(2));
+        c.wrong += int(q.intAt(3));
     }
     if (rc != SQLITE_DONE) {
         record.database().noteError(rc);
+        days->clear();
         return record.failed(error);
     }
-    days->reserve(byDay.size());
-    for (const DayCount &d : std::as_const(byDay))
-        days->append(d);
     return true;
 }
 
 bool wrongCounts(LearningRecord &record, const QString &student, QVector<WrongCount> *counts, RecordError *error)
 {
     counts->clear();
-    SqlStatement q = record.database().prepare("SELECT book, english, COUNT(*) FROM answers "
-                                               "WHERE student = ?1 AND result = 'wrong' GROUP BY book, english");
+    SqlStatement q = record.database().prepare(
+        "SELECT book, english, wrong_count FROM answer_words WHERE student = ?1 AND wrong_count > 0");
     if (!q.isValid())
         return record.failed(error);
     q.bind(1, student);
@@ -278,9 +285,8 @@ bool newWordsSince(LearningRecord &record, const QString &student, const QString
                    int *count, RecordError *error)
 {
     *count = 0;
-    SqlStatement q = record.database().prepare(
-        "SELECT COUNT(*) FROM (SELECT MIN(answered_at) AS first FROM answers "
-        "WHERE student = ?1 AND book = ?2 COLLATE NOCASE GROUP BY english) WHERE first >= ?3");
+    SqlStatement q = record.database().prepare("SELECT COUNT(*) FROM answer_words "
+                                               "WHERE student = ?1 AND book = ?2 COLLATE NOCASE AND first_at >= ?3");
     if (!q.isValid())
         return record.failed(error);
     const int rc = q.bind(1, student).bind(2, book).bind(3, storedTime(since)).step();

@@ -341,6 +341,43 @@ private slots:
         QCOMPARE(wrong[1].wrong, 2);
     }
 
+    // A record of the program before the sums were kept is summed once as
+    // it opens, and the answers after are summed as they are written, by
+    // whichever program writes them.
+    void sumsOfAnOlderRecord()
+    {
+        QTemporaryDir dir;
+        const QTimeZone z = shanghai();
+        const QDate d(2026, 12, 14);
+        {
+            LearningRecord record;
+            QVERIFY(record.open(dir.path()));
+            QVERIFY(record.record(answer("a", AnswerResult::Wrong, local(z, d, 9))));
+            QVERIFY(record.record(answer("a", AnswerResult::Wrong, local(z, d.addDays(1), 2))));
+            QVERIFY(record.record(answer("b", AnswerResult::Right, local(z, d.addDays(1), 9))));
+            // As the program before wrote it: no sums, schema 2.
+            QVERIFY(record.database().exec("DROP TRIGGER answers_summed; DROP TABLE answer_quarters; "
+                                           "DROP TABLE answer_words; UPDATE schema_version SET version = 2"));
+        }
+        LearningRecord record;
+        QVERIFY(record.open(dir.path()));
+        QVERIFY(record.record(answer("c", AnswerResult::Hinted, local(z, d.addDays(1), 10))));
+        QVector<DayCount> days;
+        QVERIFY(::answersPerStudyDay(record, QStringLiteral("小明"), d, d.addDays(1), z, &days));
+        QCOMPARE(days.size(), 2);
+        QCOMPARE(days[0].wrong, 2); // 2 a.m. counts for the day before
+        QCOMPARE(days[1].right, 1);
+        QCOMPARE(days[1].hinted, 1);
+        QVector<WrongCount> wrong;
+        QVERIFY(wrongCounts(record, QStringLiteral("小明"), &wrong));
+        QCOMPARE(wrong.size(), 1);
+        QCOMPARE(wrong[0].wrong, 2);
+        int count = 0;
+        QVERIFY(newWordsSince(record, QStringLiteral("小明"), QStringLiteral("e01.lib"), studyDayStart(d.addDays(1), z),
+                              &count));
+        QCOMPARE(count, 2); // b and c; a was first answered the day before
+    }
+
     // UTF-8 with a byte-order mark, local times, fields quoted where needed,
     // and nothing a spreadsheet would run as a formula.
     void csvExport()
