@@ -22,6 +22,7 @@
 #include "practice/conEachType.h"
 #include "review/conMistakeBook.h"
 #include "review/conStatistics.h"
+#include "review/statistics.h"
 #include "review/conTodayReview.h"
 #include "review/frmReviewSettings.h"
 #include "review/todaysreview.h"
@@ -152,6 +153,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     reviewtext->setFont(rf);
     reviewtext->move(0, CaptionTop[4] + (CaptionTop[4] - CaptionTop[3]));
     reviewtext->hide();
+    examtext = new QLabel(Picture1);
+    examtext->setObjectName(QStringLiteral("examtext"));
+    examtext->setTextFormat(Qt::PlainText); // the exam's name as the student wrote it
+    examtext->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
+    examtext->setFont(rf);
+    examtext->move(0, reviewtext->y());
+    examtext->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -484,6 +492,17 @@ void frmMain::ShowReviewStatus()
         reviewtext->move(IntroTarget, reviewtext->y());
     }
     reviewtext->setVisible(show);
+    // The exam's countdown on the same line, after today's review when that
+    // shows: the lines above are the student's, the space below the skin's.
+    const QString countdown = m_studentStatus ? currentCountdown() : QString();
+    if (!countdown.isEmpty()) {
+        const int x = show ? IntroTarget + reviewtext->width() + 24 : IntroTarget;
+        const int room = Picture1->width() - x - 8;
+        examtext->setText(examtext->fontMetrics().elidedText(countdown, Qt::ElideRight, room));
+        examtext->adjustSize();
+        examtext->move(x, reviewtext->y());
+    }
+    examtext->setVisible(!countdown.isEmpty());
     // The count changes by itself when a new study day begins; an hour at
     // most between looks, for a clock that is changed or a computer asleep.
     const QDateTime now = AnswerTime();
@@ -507,6 +526,7 @@ void frmMain::ShowTestStatus()
     Picture1->show();
     m_studentStatus = false;
     reviewtext->hide();
+    examtext->hide();
     SessionState &s = session();
     if (!s.studentLoaded())
         return;

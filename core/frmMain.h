@@ -90,6 +90,7 @@ public:
     QWidget *Shape1[5] = {};
     QLabel *versiontext = nullptr;
     QLabel *reviewtext = nullptr; // today's review, under the student status
+    QLabel *examtext = nullptr;   // the exam's countdown, on the same line after it
     QTimer *Timer1 = nullptr;
     // Fires at the start of the next study day (at least hourly), when the
     // review count changes by itself.
