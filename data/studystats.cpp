@@ -385,9 +385,17 @@ bool setExamSetting(LearningRecord &record, const QString &student, const ExamSe
     SqlDatabase &db = record.database();
     if (!db.exec("BEGIN IMMEDIATE"))
         return record.failed(error);
-    const QString date = exam.day.isValid() ? exam.day.toString(Qt::ISODate) : QString();
-    if (!setStudentSetting(record, student, ExamNameKey, exam.name.trimmed(), error) ||
-        !setStudentSetting(record, student, ExamDateKey, date, error)) {
+    bool ok;
+    if (exam.day.isValid()) {
+        ok = setStudentSetting(record, student, ExamNameKey, exam.name.trimmed(), error) &&
+             setStudentSetting(record, student, ExamDateKey, exam.day.toString(Qt::ISODate), error);
+    } else {
+        SqlStatement q = db.prepare("DELETE FROM settings WHERE student = ?1 AND key IN (?2, ?3)");
+        ok = q.isValid() && q.bind(1, student).bind(2, ExamNameKey).bind(3, ExamDateKey).run();
+        if (!ok)
+            record.failed(error);
+    }
+    if (!ok) {
         db.rollback();
         return false;
     }
