@@ -138,9 +138,7 @@ QVector<HardWord> hardestWords(const QVector<WrongCount> &wrong, const QVector<S
 {
     QHash<QString, int> stateOf;
     stateOf.reserve(words.size());
-    const auto key = [](const QString &book, const QString &english) {
-        return book.toLower() + QChar(0) + english;
-    };
+    const auto key = [](const QString &book, const QString &english) { return book.toLower() + QChar(0) + english; };
     for (int i = 0; i < words.size(); ++i)
         stateOf.insert(key(words[i].book, words[i].english), i);
     QVector<HardWord> out;
@@ -230,9 +228,9 @@ bool answersPerStudyDay(LearningRecord &record, const QString &student, const QD
         starts.append(studyDayStart(d, zone).toSecsSinceEpoch());
     if (starts.size() < 2)
         return true;
-    SqlStatement q = record.database().prepare(
-        "SELECT quarter, right_count, hinted_count, wrong_count FROM answer_quarters "
-        "WHERE student = ?1 AND quarter >= ?2 AND quarter < ?3 ORDER BY quarter");
+    SqlStatement q =
+        record.database().prepare("SELECT quarter, right_count, hinted_count, wrong_count FROM answer_quarters "
+                                  "WHERE student = ?1 AND quarter >= ?2 AND quarter < ?3 ORDER BY quarter");
     if (!q.isValid())
         return record.failed(error);
     q.bind(1, student)

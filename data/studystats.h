@@ -43,8 +43,8 @@ struct BookProgress
     int sectionsTotal = 0;
     int sectionsFinished = 0; // the sections before the student's current one
     int wordsTotal = 0;
-    int wordsMet = 0;  // words of the book with a schedule (answered at least once)
-    int mastered = 0;  // of those, stability of MasteredStability days or more
+    int wordsMet = 0; // words of the book with a schedule (answered at least once)
+    int mastered = 0; // of those, stability of MasteredStability days or more
 };
 inline constexpr double MasteredStability = 21.0;
 // words: the student's scheduled words of every book; book: the current

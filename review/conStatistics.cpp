@@ -280,8 +280,11 @@ void conStatistics::printPage(QPrinter *printer) const
     const QRectF area = printer->pageLayout().paintRectPixels(printer->resolution());
     const QSizeF size = page->size();
     const qreal scale = std::min(area.width() / size.width(), area.height() / size.height());
-    p.scale(scale, scale);
-    page->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    // The page as a picture at about 270 dots an inch on A4: the printer
+    // gets what the screen shows, and a PDF is made in a moment rather than
+    // after the Chinese faces are embedded (seconds, for these large fonts).
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), size * scale), pageImage(4.0));
 }
 
 bool conStatistics::exportRecord(const QString &path)
@@ -323,8 +326,9 @@ QString suggestedName(const QString &what, const QString &suffix)
 
 void conStatistics::Command1_Click()
 {
-    const QString path = askSaveFile(this, QStringLiteral("保存统计图片"), suggestedName(QStringLiteral("学习统计"), "png"),
-                                     QStringLiteral("PNG 图片 (*.png)"));
+    const QString path =
+        askSaveFile(this, QStringLiteral("保存统计图片"), suggestedName(QStringLiteral("学习统计"), "png"),
+                    QStringLiteral("PNG 图片 (*.png)"));
     if (!path.isEmpty())
         savePageImage(path);
 }
@@ -344,8 +348,9 @@ void conStatistics::Command2_Click()
 
 void conStatistics::Command3_Click()
 {
-    const QString path = askSaveFile(this, QStringLiteral("导出学习记录"), suggestedName(QStringLiteral("学习记录"), "csv"),
-                                     QStringLiteral("CSV 表格 (*.csv)"));
+    const QString path =
+        askSaveFile(this, QStringLiteral("导出学习记录"), suggestedName(QStringLiteral("学习记录"), "csv"),
+                    QStringLiteral("CSV 表格 (*.csv)"));
     if (!path.isEmpty())
         exportRecord(path);
 }

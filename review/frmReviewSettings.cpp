@@ -1,8 +1,8 @@
 #include "frmReviewSettings.h"
 
 #include "data/reviewstore.h"
-#include "data/studystats.h"
 #include "data/session.h"
+#include "data/studystats.h"
 #include "platform/learninglog.h"
 #include "platform/mainbas.h"
 #include "platform/uikit.h"

@@ -265,8 +265,8 @@ void DayBarsChart::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(statcolors::BarCurrent);
         const int x = col.center().x();
-        const QPolygon mark({QPoint(x, plot.bottom() + 2), QPoint(x - 4, plot.bottom() + 7),
-                             QPoint(x + 4, plot.bottom() + 7)});
+        const QPolygon mark(
+            {QPoint(x, plot.bottom() + 2), QPoint(x - 4, plot.bottom() + 7), QPoint(x + 4, plot.bottom() + 7)});
         p.drawPolygon(mark);
     }
     paintFocus(p);

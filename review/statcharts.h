@@ -15,10 +15,10 @@
 // palette of blues and an orange that people with red-green colour blindness
 // tell apart, and every difference of colour is also one of shape or shade.
 namespace statcolors {
-inline const QColor Bar(0x44, 0x77, 0xaa);       // answers, reviews
+inline const QColor Bar(0x44, 0x77, 0xaa);        // answers, reviews
 inline const QColor BarCurrent(0x1a, 0x3a, 0x66); // the highlighted day
-inline const QColor Line(0xee, 0x77, 0x33);      // the share right
-inline const QColor Empty(0xe8, 0xe8, 0xe8);     // a day without answers
+inline const QColor Line(0xee, 0x77, 0x33);       // the share right
+inline const QColor Empty(0xe8, 0xe8, 0xe8);      // a day without answers
 inline const QColor Axis(0x80, 0x80, 0x80);
 // The heat map's shades, lightest (few answers) to darkest.
 inline const QColor Heat[] = {QColor(0xe8, 0xe8, 0xe8), QColor(0xc6, 0xdb, 0xef), QColor(0x6b, 0xae, 0xd6),

@@ -13,30 +13,30 @@
 // one go.
 struct StatisticsFigures
 {
-    QDate today;                // the study day
-    QVector<DayCount> year;     // the last 365 days, oldest first, one per day
-    QVector<DayCount> month;    // the last 30 days
+    QDate today;             // the study day
+    QVector<DayCount> year;  // the last 365 days, oldest first, one per day
+    QVector<DayCount> month; // the last 30 days
     Streaks streaks;
-    int answersTotal = 0;       // over the year
+    int answersTotal = 0; // over the year
     QString bookTitle;
     BookProgress progress;
-    QVector<int> forecast;      // reviews due, today and the next 13 days
-    QVector<HardWord> hardest;  // at most 10
+    QVector<int> forecast;          // reviews due, today and the next 13 days
+    QVector<HardWord> hardest;      // at most 10
     QVector<BookWord> hardestWords; // beside hardest: each with its record from its book
     ExamSetting exam;
-    QString countdown;          // "距离四级考试还有N天", or empty
-    QString pace;               // the pace against the exam, or empty
-    RecordError error;          // why the record could not be read
+    QString countdown; // "距离四级考试还有N天", or empty
+    QString pace;      // the pace against the exam, or empty
+    RecordError error; // why the record could not be read
 };
 
 // What the figures are made from besides the record.
 struct StatisticsInput
 {
-    QString student;   // as the student file stores it, trimmed
-    QString book;      // the current book's file name
+    QString student; // as the student file stores it, trimmed
+    QString book;    // the current book's file name
     QString bookTitle;
     int bookWords = 0;
-    int section = 1;   // the student's current section
+    int section = 1; // the student's current section
     QDateTime now;
     QTimeZone zone;
 };

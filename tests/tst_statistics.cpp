@@ -5,8 +5,8 @@
 // set in 复习设置 counted down in the main window.
 #include "core/frmMain.h"
 #include "data/library.h"
-#include "data/studystats.h"
 #include "data/students.h"
+#include "data/studystats.h"
 #include "data/words.h"
 #include "platform/learninglog.h"
 #include "review/conStatistics.h"
@@ -58,9 +58,9 @@ void answer(const QString &english, AnswerResult result, int daysAgo, int hour)
     a.english = english;
     a.mode = AnswerMode::Type;
     a.result = result;
-    a.answeredAt = QDateTime(AnswerTime().toTimeZone(StudyTimeZone()).date().addDays(-daysAgo), QTime(hour, 0),
-                             StudyTimeZone())
-                       .toUTC();
+    a.answeredAt =
+        QDateTime(AnswerTime().toTimeZone(StudyTimeZone()).date().addDays(-daysAgo), QTime(hour, 0), StudyTimeZone())
+            .toUTC();
     a.ms = 4000;
     LearningRecord *record = OpenLearningRecord();
     QVERIFY(record);

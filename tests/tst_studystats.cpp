@@ -95,8 +95,7 @@ private slots:
             QVector<DayCount> days = studied(run(QDate(2026, 12, 1), 5));
             days[2].right = days[2].wrong = 0; // a day listed without answers
             days.append(days[4]);              // and one listed twice
-            QTest::addRow("days without answers do not count, duplicates once")
-                << days << QDate(2026, 12, 5) << 2 << 2;
+            QTest::addRow("days without answers do not count, duplicates once") << days << QDate(2026, 12, 5) << 2 << 2;
         }
         QTest::addRow("no answers at all") << QVector<DayCount>() << QDate(2026, 12, 5) << 0 << 0;
     }
@@ -253,11 +252,14 @@ private slots:
         const QDateTime now = local(shanghai(), QDate(2026, 12, 15), 20);
         const QDateTime last = now.addDays(-10);
         const QVector<ScheduledWord> words = {
-            word("e01.lib", "weak", 2.0, last, last.addDays(2)),    // low retrievability now
+            word("e01.lib", "weak", 2.0, last, last.addDays(2)),     // low retrievability now
             word("e01.lib", "strong", 80.0, last, last.addDays(80)), // high
         };
-        QVector<WrongCount> wrong = {{"e01.lib", "strong", 3}, {"e01.lib", "weak", 3}, {"e01.lib", "once", 1},
-                                     {"e02.lib", "many", 7},   {"e01.lib", "never", 0}};
+        QVector<WrongCount> wrong = {{"e01.lib", "strong", 3},
+                                     {"e01.lib", "weak", 3},
+                                     {"e01.lib", "once", 1},
+                                     {"e02.lib", "many", 7},
+                                     {"e01.lib", "never", 0}};
         for (int i = 0; i < 12; ++i)
             wrong.append({"e03.lib", QStringLiteral("x%1").arg(i, 2, 10, QLatin1Char('0')), 1});
         const QVector<HardWord> hard = ::hardestWords(wrong, words, now);
@@ -280,7 +282,8 @@ private slots:
         // 420 new words in 14 days: 1.2 sections a day; 15 days reach 18 of 30.
         QTest::addRow("behind") << 40 << 10 << 420 << 15 << "按现在的进度，考试前还差 12 节；每天学 2 节可以学完。";
         QTest::addRow("exactly enough") << 40 << 10 << 700 << 15 << "按现在的进度，考试前可以学完，还剩 30 节。";
-        QTest::addRow("no study lately") << 20 << 5 << 0 << 30 << "按现在的进度，考试前还差 15 节；每天学 1 节可以学完。";
+        QTest::addRow("no study lately") << 20 << 5 << 0 << 30
+                                         << "按现在的进度，考试前还差 15 节；每天学 1 节可以学完。";
         QTest::addRow("the last day before the exam")
             << 20 << 17 << 25 << 1 << "按现在的进度，考试前还差 3 节；每天学 3 节可以学完。";
         QTest::addRow("book finished") << 20 << 20 << 0 << 10 << "本课程已经学完。";
@@ -306,7 +309,8 @@ private slots:
     void countdown()
     {
         const QDate today(2026, 12, 15);
-        QCOMPARE(countdownText(QStringLiteral("四级考试"), QDate(2026, 12, 19), today), QStringLiteral("距离四级考试还有4天"));
+        QCOMPARE(countdownText(QStringLiteral("四级考试"), QDate(2026, 12, 19), today),
+                 QStringLiteral("距离四级考试还有4天"));
         QCOMPARE(countdownText(QString(), QDate(2027, 1, 1), today), QStringLiteral("距离考试还有17天"));
         QCOMPARE(countdownText(QStringLiteral("四级考试"), today, today), QStringLiteral("今天是四级考试"));
         QCOMPARE(countdownText(QStringLiteral("四级考试"), today.addDays(-1), today), QString());

@@ -13,8 +13,8 @@
 #include "data/library.h"
 #include "data/reviewstore.h"
 #include "data/session.h"
-#include "data/studystats.h"
 #include "data/students.h"
+#include "data/studystats.h"
 #include "platform/learninglog.h"
 #include "review/conStatistics.h"
 
@@ -141,13 +141,16 @@ int main(int argc, char *argv[])
             const quint32 r = mix(quint32(d) * 100003U + quint32(i));
             const auto &[book, english] = words.at(int(r % quint32(met)));
             const quint32 grade = mix(r) % 100;
-            const QString result = grade < 72 ? QStringLiteral("right")
+            const QString result = grade < 72   ? QStringLiteral("right")
                                    : grade < 78 ? QStringLiteral("hinted")
                                                 : QStringLiteral("wrong");
             // 8 a.m. to 1 a.m. the next morning (still the same study day).
             const QDateTime at = QDateTime(day, QTime(8, 0), zone).addSecs(qint64(i) * 17 * 3600 / std::max(1, n));
-            insert.bind(1, s.CurrentStudent.Name.rtrimmed()).bind(2, book).bind(3, english).bind(4, result).bind(
-                5, storedTime(at));
+            insert.bind(1, s.CurrentStudent.Name.rtrimmed())
+                .bind(2, book)
+                .bind(3, english)
+                .bind(4, result)
+                .bind(5, storedTime(at));
             if (!insert.run()) {
                 std::fprintf(stderr, "fill failed: %s\n", qPrintable(db.lastMessage()));
                 return 1;
