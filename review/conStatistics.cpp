@@ -5,6 +5,7 @@
 #include "platform/learninglog.h"
 #include "platform/mainbas.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QKeySequence>
@@ -129,6 +130,12 @@ conStatistics::conStatistics(QWidget *parent)
     follow(daybars, daybarstext);
     follow(heatmap, heatmaptext);
     follow(forecast, forecasttext);
+    // The control taking the focus comes into view whole, with the line of
+    // figures under a chart.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && page->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 0, qobject_cast<DayChart *>(now) ? 30 : 4);
+    });
     connect(hardest, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { openHardest(hardest->row(item)); });
 
