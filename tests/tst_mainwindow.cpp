@@ -119,7 +119,8 @@ private slots:
             QStringLiteral("menuAll=总体测试  : menuTestWordsSelect=选择测试词库... | - | menuAllType=填空题 | "
                            "menuAllSelect=选择题 | menuAllListenType=听写单词 | menuAllListenSel=听力选择 | "
                            "menuAllEye=挑战眼力题 | menuAllMemory=挑战记忆题 | menuAllSpeed=反映速度题"),
-            QStringLiteral("menuReview=复习  : menuMistakes=错词本..."),
+            QStringLiteral("menuReview=复习  : menuMistakes=错词本... | menuTodayReview=今日复习... | "
+                           "menuReviewSettings=复习设置... | menuStatistics=学习统计..."),
             QStringLiteral("menuTools=辅助工具  : menuToolsZi=自定义疑难词库修改... | menuToolDict=晓英堂词汇字典"),
             QStringLiteral("menuHelp=帮助信息  : menuHelpHelp=帮助... | - | menuAbout=关于..."),
         };
