@@ -21,8 +21,10 @@
 #include "practice/conEachOption.h"
 #include "practice/conEachType.h"
 #include "review/conMistakeBook.h"
+#include "review/conStatistics.h"
 #include "review/conTodayReview.h"
 #include "review/frmReviewSettings.h"
+#include "review/statistics.h"
 #include "review/todaysreview.h"
 #include "study/conDict.h"
 #include "study/conWordsView.h"
@@ -154,6 +156,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     reviewtext->setFont(rf);
     reviewtext->move(0, CaptionTop[4] + (CaptionTop[4] - CaptionTop[3]));
     reviewtext->hide();
+    examtext = new QLabel(Picture1);
+    examtext->setObjectName(QStringLiteral("examtext"));
+    examtext->setTextFormat(Qt::PlainText); // the exam's name as the student wrote it
+    examtext->setStyleSheet(QStringLiteral("color: #c00000; background: transparent;"));
+    examtext->setFont(rf);
+    examtext->move(0, reviewtext->y());
+    examtext->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -190,6 +199,15 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
                 [this](conTodayReview::Practice p) { reviewPractice(int(p)); });
         connect(review, &conTodayReview::settings, this, &frmMain::menuReviewSettings_Click);
         return review;
+    };
+    addMode(&conStatistics1, "conStatistics1");
+    conStatistics1.m_make = [this, make = conStatistics1.m_make]() -> ModeControl * {
+        auto *stats = static_cast<conStatistics *>(make());
+        connect(stats, &conStatistics::viewWords, this, [this] {
+            HideAllModes();
+            showMode(conWordsView1, [this] { conWordsView1->InitData(); });
+        });
+        return stats;
     };
 
     buildMenus();
@@ -334,6 +352,7 @@ void frmMain::buildMenus()
         {&frmMain::menuTodayReview, "menuTodayReview", QStringLiteral("今日复习..."), &frmMain::menuTodayReview_Click},
         {&frmMain::menuReviewSettings, "menuReviewSettings", QStringLiteral("复习设置..."),
          &frmMain::menuReviewSettings_Click},
+        {&frmMain::menuStatistics, "menuStatistics", QStringLiteral("学习统计..."), &frmMain::menuStatistics_Click},
     };
     for (const auto &c : reviewCommands)
         this->*c.action = item(menuReview, c.name, c.caption, c.slot);
@@ -483,6 +502,17 @@ void frmMain::ShowReviewStatus()
         reviewtext->move(IntroTarget, reviewtext->y());
     }
     reviewtext->setVisible(show);
+    // The exam's countdown on the same line, after today's review when that
+    // shows: the lines above are the student's, the space below the skin's.
+    const QString countdown = m_studentStatus ? currentCountdown() : QString();
+    if (!countdown.isEmpty()) {
+        const int x = show ? IntroTarget + reviewtext->width() + 24 : IntroTarget;
+        const int room = Picture1->width() - x - 8;
+        examtext->setText(examtext->fontMetrics().elidedText(countdown, Qt::ElideRight, room));
+        examtext->adjustSize();
+        examtext->move(x, reviewtext->y());
+    }
+    examtext->setVisible(!countdown.isEmpty());
     // The count changes by itself when a new study day begins; an hour at
     // most between looks, for a clock that is changed or a computer asleep.
     const QDateTime now = AnswerTime();
@@ -506,6 +536,7 @@ void frmMain::ShowTestStatus()
     Picture1->show();
     m_studentStatus = false;
     reviewtext->hide();
+    examtext->hide();
     SessionState &s = session();
     if (!s.studentLoaded())
         return;
@@ -704,6 +735,16 @@ void frmMain::menuReviewSettings_Click()
     } else if (m_studentStatus) {
         ShowReviewStatus();
     }
+}
+
+void frmMain::menuStatistics_Click()
+{
+    StopIntro();
+    if (!studentCheck())
+        return;
+    HideAllModes();
+    conStatistics *stats = conStatistics1;
+    showMode(stats, [stats] { stats->InitData(); });
 }
 
 void frmMain::reviewPractice(int practice)

@@ -22,6 +22,7 @@ class conEachOption;
 class conEachType;
 class conMistakeBook;
 class conTodayReview;
+class conStatistics;
 
 // A mode control made the first time it is asked for: a session uses a few of
 // the modes, and each is a page of widgets that would otherwise be built,
@@ -89,6 +90,7 @@ public:
     QWidget *Shape1[5] = {};
     QLabel *versiontext = nullptr;
     QLabel *reviewtext = nullptr; // today's review, under the student status
+    QLabel *examtext = nullptr;   // the exam's countdown, on the same line after it
     QTimer *Timer1 = nullptr;
     // Fires at the start of the next study day (at least hourly), when the
     // review count changes by itself.
@@ -108,6 +110,7 @@ public:
     ModeSlot<conDict> conDict1;
     ModeSlot<conMistakeBook> conMistakeBook1;
     ModeSlot<conTodayReview> conTodayReview1;
+    ModeSlot<conStatistics> conStatistics1;
 
     int IntroStep = 0;
     int IntroTarget = 0;
@@ -120,7 +123,7 @@ public:
         *menuEachListenSel;
     QAction *menuTestWordsSelect, *menuAllType, *menuAllSelect, *menuAllListenType, *menuAllListenSel, *menuAllEye,
         *menuAllMemory, *menuAllSpeed;
-    QAction *menuMistakes, *menuTodayReview, *menuReviewSettings;
+    QAction *menuMistakes, *menuTodayReview, *menuReviewSettings, *menuStatistics;
     QAction *menuToolsZi, *menuToolDict;
     QAction *menuToolImport, *menuToolExport, *menuToolPrint;
     QAction *menuHelpHelp, *menuAbout;
@@ -156,6 +159,7 @@ private:
     void mistakePractice(int practice);
     void menuTodayReview_Click();
     void menuReviewSettings_Click();
+    void menuStatistics_Click();
     // A practice of today's review, its words now the current word list.
     void reviewPractice(int practice);
     // The 今日复习 item's text for n words due.

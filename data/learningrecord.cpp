@@ -59,6 +59,44 @@ const char *const Migrations[] = {
     "  PRIMARY KEY (student, key)) WITHOUT ROWID;"
     "CREATE TABLE review_replay (pending INTEGER NOT NULL);"
     "INSERT INTO review_replay (pending) VALUES (1);",
+    // 2 → 3: the answers summed for the statistics (data/studystats.cpp),
+    // kept by triggers in the answer's own transaction whoever writes it: per
+    // quarter hour of UTC (seconds since 1970 / 900), so a study day in any
+    // zone is a run of them, and per word (its wrong answers, its first
+    // answer). Filled once from the answers already recorded.
+    "CREATE TABLE answer_quarters ("
+    "  student TEXT NOT NULL,"
+    "  quarter INTEGER NOT NULL,"
+    "  right_count INTEGER NOT NULL,"
+    "  hinted_count INTEGER NOT NULL,"
+    "  wrong_count INTEGER NOT NULL,"
+    "  PRIMARY KEY (student, quarter)) WITHOUT ROWID;"
+    "CREATE TABLE answer_words ("
+    "  student TEXT NOT NULL,"
+    "  book TEXT NOT NULL,"
+    "  english TEXT NOT NULL,"
+    "  wrong_count INTEGER NOT NULL,"
+    "  first_at TEXT NOT NULL,"
+    "  PRIMARY KEY (student, book, english)) WITHOUT ROWID;"
+    "INSERT INTO answer_quarters (student, quarter, right_count, hinted_count, wrong_count)"
+    "  SELECT student, CAST(strftime('%s', answered_at) AS INTEGER) / 900 AS q,"
+    "    SUM(result = 'right'), SUM(result = 'hinted'), SUM(result = 'wrong')"
+    "  FROM answers WHERE strftime('%s', answered_at) IS NOT NULL GROUP BY student, q;"
+    "INSERT INTO answer_words (student, book, english, wrong_count, first_at)"
+    "  SELECT student, book, english, SUM(result = 'wrong'), MIN(answered_at) FROM answers"
+    "  GROUP BY student, book, english;"
+    "CREATE TRIGGER answers_summed AFTER INSERT ON answers BEGIN"
+    "  INSERT INTO answer_quarters (student, quarter, right_count, hinted_count, wrong_count)"
+    "    SELECT NEW.student, CAST(strftime('%s', NEW.answered_at) AS INTEGER) / 900,"
+    "      NEW.result = 'right', NEW.result = 'hinted', NEW.result = 'wrong'"
+    "    WHERE strftime('%s', NEW.answered_at) IS NOT NULL"
+    "    ON CONFLICT (student, quarter) DO UPDATE SET right_count = right_count + excluded.right_count,"
+    "      hinted_count = hinted_count + excluded.hinted_count, wrong_count = wrong_count + excluded.wrong_count;"
+    "  INSERT INTO answer_words (student, book, english, wrong_count, first_at)"
+    "    VALUES (NEW.student, NEW.book, NEW.english, NEW.result = 'wrong', NEW.answered_at)"
+    "    ON CONFLICT (student, book, english) DO UPDATE SET wrong_count = wrong_count + excluded.wrong_count,"
+    "      first_at = min(first_at, excluded.first_at);"
+    "END;",
 };
 static_assert(std::size(Migrations) == LearningRecord::SchemaVersion);
 

@@ -87,7 +87,7 @@ class LearningRecord
 {
 public:
     // The schema this program writes; older files are brought up to it.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr int DefaultBusyTimeoutMs = 2000;
 
     explicit LearningRecord(int busyTimeoutMs = DefaultBusyTimeoutMs);

@@ -121,7 +121,7 @@ private slots:
                            "menuAllSelect=选择题 | menuAllListenType=听写单词 | menuAllListenSel=听力选择 | "
                            "menuAllEye=挑战眼力题 | menuAllMemory=挑战记忆题 | menuAllSpeed=反映速度题"),
             QStringLiteral("menuReview=复习  : menuMistakes=错词本... | menuTodayReview=今日复习... | "
-                           "menuReviewSettings=复习设置..."),
+                           "menuReviewSettings=复习设置... | menuStatistics=学习统计..."),
             QStringLiteral(
                 "menuTools=辅助工具  : menuToolsZi=自定义疑难词库修改... | menuToolDict=晓英堂词汇字典 | - | "
                 "menuToolImport=导入词表... | menuToolExport=导出词表... | menuToolPrint=打印默写纸..."),

@@ -112,6 +112,7 @@ bool makeFirstSchema(const QString &path)
 {
     SqlDatabase db;
     return db.open(path) && db.exec("DROP TABLE review_states; DROP TABLE settings; DROP TABLE review_replay;"
+                                    "DROP TRIGGER answers_summed; DROP TABLE answer_quarters; DROP TABLE answer_words;"
                                     "UPDATE schema_version SET version = 1");
 }
 

@@ -164,7 +164,7 @@ private slots:
         QStringList items;
         for (QAction *a : w.findChild<QMenu *>(QStringLiteral("menuReview"))->actions())
             items.append(a->text());
-        QCOMPARE(items, (QStringList{"错词本...", "今日复习...", "复习设置..."}));
+        QCOMPARE(items, (QStringList{"错词本...", "今日复习...", "复习设置...", "学习统计..."}));
         // Like every command, they need a student.
         trigger(w, "menuTodayReview");
         trigger(w, "menuReviewSettings");
