@@ -1,7 +1,7 @@
 # The shipped word books: every TSV in resources/books becomes eNN.lib in the
 # staged program folder, in catalogue order, and e00.lib lists them. Books are
 # built at build time from their sources and never committed.
-set(QB_BOOKS_VERSION 2.5)          # shown as 版本2.5; raise it when a book changes
+set(QB_BOOKS_VERSION 2.6)          # shown as 版本2.6; raise it when a book changes
 set(QB_BOOKS_SCRAMBLE_VARIANT 7)
 # name|中文书名[|lexicon-phonetics-first]: the flag for a list whose "uk"
 # column is not British, so that its words take the other lists' transcriptions.

@@ -177,7 +177,7 @@ private slots:
             << "n. /；未婚夫，未婚妻，订婚的人" << "n. 未婚夫，未婚妻" << true;
         QTest::addRow("no meaning fits") << "n. 装在墙上作装饰或纪念用的薄金属板或瓷片" << "" << false;
         QTest::addRow("mark glued to its meaning") << "v. 沸腾；汽化vt煮沸"
-                                                   << "v. 沸腾 vt. 煮沸" << true;
+                                                   << "v. 沸腾；汽化；煮沸" << true;
         QTest::addRow("glued a. and ad.") << "prep. 在…里ad进，入"
                                           << "prep. 在…里 adv. 进" << true;
         QTest::addRow("mark before a mark") << "v. aux已经 v. 有；吃"
@@ -251,6 +251,20 @@ private slots:
                                                              << "adj. 口语的，口头的" << true;
         QTest::addRow("inflected form as the main sense stays") << "v. 离开（leave的过去式）"
                                                                 << "v. 离开" << true;
+        QTest::addRow("near-synonym given again") << "n. 问题；习题，问题"
+                                                  << "n. 问题；习题" << true;
+        QTest::addRow("near-synonym of an earlier meaning") << "v. 拉，拖；拉，拉力；拖，拉"
+                                                            << "v. 拉，拖；拉力" << true;
+        QTest::addRow("near-synonym given again with a note") << "v. 推，（使劲）推"
+                                                              << "v. 推" << true;
+        QTest::addRow("same text under two marks") << "v. 耸肩 n. 耸肩"
+                                                   << "v&n. 耸肩" << true;
+        QTest::addRow("v. beside vt. is one verb") << "v. 聚集 vt. 收集"
+                                                   << "v. 聚集；收集" << true;
+        QTest::addRow("v. beside a combined vi.") << "v. 使爆裂 vi&n. 爆炸"
+                                                  << "v. 使爆裂 v&n. 爆炸" << false;
+        QTest::addRow("vt. beside vi. stay apart") << "vi. 抵消 vt. 取消"
+                                                   << "vi. 抵消 vt. 取消" << false;
         // clang-format on
     }
     void chinese()
@@ -401,6 +415,20 @@ private slots:
                                    << "词性“vt&v.”不是规范写法";
         QTest::addRow("no part of speech") << "neg. 没什么"
                                            << "词性“neg.”不是规范写法";
+        QTest::addRow("near-synonym twice") << "v. 发展，进化；进化"
+                                            << "近义词“进化”在同一词性下出现两次";
+        QTest::addRow("near-synonym twice in one meaning") << "n. 僵局，僵局"
+                                                           << "近义词“僵局”在同一词性下出现两次";
+        QTest::addRow("same text under two marks") << "num. 七个 n. 七个"
+                                                   << "词性“num.”与“n.”的意思相同";
+        QTest::addRow("v beside vt") << "v. 沸腾 vt. 煮沸"
+                                     << "动词既标作 v. 又标作 vt. 或 vi.";
+        QTest::addRow("v beside a combined vi") << "v. 使爆裂 vi&n. 爆炸"
+                                                << "动词既标作 v. 又标作 vt. 或 vi.";
+        QTest::addRow("near-synonym again under another mark") << "n. 问题 v. 问题，难题"
+                                                               << "";
+        QTest::addRow("vt beside vi") << "vi. 相互抵消 vt. 取消"
+                                      << "";
     }
     void meaningFindings()
     {
