@@ -64,7 +64,7 @@ foreach(book ${QB_BOOKS})
         OUTPUT ${QB_STAGE_DIR}/${file}
         COMMAND qblib build ${qb_book_dir}/${source}.tsv -o ${QB_STAGE_DIR}/${file}
                 --title "${title}" --variant ${QB_BOOKS_SCRAMBLE_VARIANT} --version ${QB_BOOKS_VERSION}
-                --lexicon ${qb_lexicon_arg} --overrides ${qb_overrides} ${flags}
+                --lexicon ${qb_lexicon_arg} --overrides ${qb_overrides} --machine-phonetics ${flags}
         DEPENDS qblib ${qb_book_dir}/${source}.tsv ${qb_lexicon} ${CMAKE_CURRENT_BINARY_DIR}/overrides.checked
         COMMENT "Word book ${file}: ${title}"
         VERBATIM)

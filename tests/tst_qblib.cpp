@@ -97,7 +97,10 @@ private slots:
         QTest::addRow("phrase joined by hyphen") << "'lɪvɪŋ ru:m" << "" << "'livi9-ru:m" << false;
         QTest::addRow("optional sounds dropped to fit")
             << "ˌɪntəˌnæʃ(ə)nəlaɪˈzeɪʃ(ə)n" << "" << ";int3;n57n3lai'zei7n" << false;
-        QTest::addRow("too long is blank, never cut") << "ˌɪntəˌnæʃənəlaɪˈzeɪʃən" << "" << "" << false;
+        QTest::addRow("secondary stress dropped to fit") << "ˌɪntəˌnæʃənəlaɪˈzeɪʃən" << "" << "int3n573n3lai'zei73n" << false;
+        QTest::addRow("too long is blank, never cut") << "ˌdiːɪnˌstɪtjuːʃənəlaɪˈzeɪʃən" << "" << "" << false;
+        QTest::addRow("too long is blank, never American")
+            << "ˌdiːɪnˌstɪtjuːʃənəlaɪˈzeɪʃən" << "dɪɪnstɪtuʃənəlɪzeʃən" << "" << false;
         QTest::addRow("american when british empty") << "" << "'klʌtɚ" << "'kl2t3r" << true;
         QTest::addRow("american when british unknown") << "ʔæt" << "kæt" << "k5t" << true;
         QTest::addRow("partial transcription is blank") << "-ɡɪt; 'dɛlɪɡeɪt" << "" << "" << false;
@@ -133,6 +136,61 @@ private slots:
             QCOMPARE(r.fromUs, fromUs);
         else
             QVERIFY(!r.note.isEmpty());
+    }
+
+    // The machine's transcription as the lists write it: stress before the
+    // syllable, none in one syllable, its own vowel symbols in the lists'.
+    void machinePhonetic_data()
+    {
+        QTest::addColumn<QString>("ipa");
+        QTest::addColumn<QString>("code");
+        QTest::addRow("stress before the syllable") << "həlˈəʊ"
+                                                    << "h3'l3u";
+        QTest::addRow("one syllable has none") << "kˈat"
+                                               << "k5t";
+        QTest::addRow("onset kept whole") << "ɐɡɹˈiː"
+                                          << "3'gri:";
+        QTest::addRow("secondary stress before the primary") << "ˌʌndəstˈand"
+                                                             << ";2nd3'st5nd";
+        QTest::addRow("longest onset") << "ɛkstɹˈɔːdɪnəɹi"
+                                       << "ek'str6:din3ri";
+        QTest::addRow("no secondary stress after the primary") << "sˈɛɹəfˌɪk"
+                                                               << "'ser3fik";
+        QTest::addRow("reduced vowels") << "ɐbˈaʊt"
+                                        << "3'baut";
+        QTest::addRow("phrase") << "ɪn fɹˈʌnt ɒv"
+                                << "in-fr2nt-6v";
+        QTest::addRow("secondary stress dropped to fit") << "tˌɛlɪkəmjˌuːnɪkˈeɪʃənz"
+                                                         << "telik3mju:ni'kei73nz";
+        QTest::addRow("unknown symbol leaves it blank") << "bˈɑ̃ʁ"
+                                                        << "";
+    }
+    void machinePhonetic()
+    {
+        QFETCH(QString, ipa);
+        QFETCH(QString, code);
+        QCOMPARE(wordconvert::convertMachineIpa(ipa).code, code);
+    }
+
+    // What the check takes for an American code, and British codes it leaves.
+    void americanCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("american");
+        QTest::addRow("r after a vowel") << "'kl2t3r" << true;
+        QTest::addRow("r-coloured long vowel") << "s3:rd=" << true;
+        QTest::addRow("o") << "di'nout" << true;
+        QTest::addRow("American ɛ") << "'w4d3r" << true;
+        QTest::addRow("British") << "'f1:m3si" << false;
+        QTest::addRow("r before a vowel") << "'ri83m" << false;
+        QTest::addRow("linking r before a stressed vowel") << "int3r'5kt" << false;
+        QTest::addRow("oi is no o") << "b6il" << false;
+    }
+    void americanCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, american);
+        QCOMPARE(!wordconvert::americanCodeProblem(code).isEmpty(), american);
     }
 
     void chinese_data()
@@ -703,6 +761,62 @@ private slots:
                  qPrintable(alone.err));
     }
 
+    // Every word gets a British code: a list's own unless it is American,
+    // then another list's British one, then the machine's, then the list's
+    // American column only where it does not look American; function words
+    // take their strong form.
+    void britishCodesEverywhere()
+    {
+        qblib::WordList words, more;
+        QString error;
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\n"
+                                      "butter\t\t'bʌtɚ\tn. 黄油\n"
+                                      "cat\t\tkæt\tn. 猫\n"
+                                      "zyx\t\t\tn. 某\n"
+                                      "weather\t'wɛðɚ\t'wɛðɚ\tn. 天气\n"
+                                      "to\ttə\ttə\tprep. 到\n"
+                                      "the\tðə\tðə\tart. 这\n",
+                                      "words.tsv", &words, &error),
+                 qPrintable(error));
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\nweather\t'weðə\t'wɛðɚ\tn. 天气\n", "more.tsv", &more,
+                                      &error),
+                 qPrintable(error));
+        qblib::BookOptions o;
+        o.title = QStringLiteral("书");
+        o.lexicon << more;
+        QStringList asked;
+        o.machineTranscription = [&asked](const QString &text) {
+            asked << text;
+            return text == QLatin1String("butter") ? QStringLiteral("bˈʌtə") : QString();
+        };
+        LibraryFile library;
+        qblib::BuildReport report;
+        QVERIFY2(qblib::buildBook(words, o, &library, &report, &error), qPrintable(error));
+        QStringList codes;
+        for (const WordRecord &w : library.words)
+            codes << UnscrambleWord(w, o.scrambleVariant).Phonetic.trimmed();
+        QCOMPARE(codes, (QStringList{"'b2t3", "k5t", "", "'we83", "tu:", "8i:"}));
+        QCOMPARE(asked, (QStringList{"butter", "cat", "zyx"}));
+        QCOMPARE(report.machineMade, 1);
+        QCOMPARE(report.blankPhonetic, 1);
+        QCOMPARE(report.fromUs, 1);
+        QCOMPARE(report.strongForms, 2);
+        QCOMPARE(report.americanPhonetic, 0);
+        QVERIFY2(report.summary("words.tsv").contains("音标由 eSpeak NG 生成 1，虚词改用强读式 2，美音音标 0"),
+                 qPrintable(report.summary("words.tsv")));
+
+        // eSpeak NG itself, as the build asks it.
+        TestEnvironment env;
+        writeText(env.path("w.tsv"), "english\tuk\tus\tchinese\nbutter\t\t'bʌtɚ\tn. 黄油\n");
+        const Run r =
+            qblibRun({"build", env.path("w.tsv"), "-o", env.path("w.lib"), "--variant", "1", "--machine-phonetics"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("音标由 eSpeak NG 生成 1"), qPrintable(r.out));
+        LibraryFile built;
+        QVERIFY(readLibraryFile(env.path("w.lib"), &built));
+        QCOMPARE(UnscrambleWord(built.words.first(), 1).Phonetic.trimmed(), QStringLiteral("'b2t3"));
+    }
+
     // The shipped layout: books, a catalogue in the given order, an empty
     // custom library; add puts a new book in the file after the last.
     void catalogAddAndCustomLibrary()
@@ -849,6 +963,9 @@ private slots:
         QTest::addRow("code outside the scheme") << 7 << "e01.lib 第 2 条：音标“waks”中的 a 不在 ai、au 中";
         QTest::addRow("mark outside the house style")
             << 8 << "e01.lib 第 2 条：“w2”的释义“a&n. 好的”：词性“a&n.”不是规范写法";
+        QTest::addRow("American code") << 9 << "e01.lib 第 2 条：“w2”的音标“'w4d3r”是美音";
+        QTest::addRow("a meaning's near-synonym twice")
+            << 10 << "e01.lib 第 2 条：“w2”的释义“v. 拉，拖；拉，拉力”：近义词“拉”在同一词性下出现两次";
     }
     void checkReportsProblems()
     {
@@ -864,6 +981,10 @@ private slots:
             words[1].Phonetic = QStringLiteral("waks");
         if (fault == 8)
             words[1].Chinese = QStringLiteral("a&n. 好的");
+        if (fault == 9)
+            words[1].Phonetic = QStringLiteral("'w4d3r");
+        if (fault == 10)
+            words[1].Chinese = QStringLiteral("v. 拉，拖；拉，拉力");
         const QString file = fault == 6 ? QStringLiteral("book0001.lib") : QStringLiteral("e01.lib");
         writeLibrary(env.path(file), "一", words, 4);
         QVector<CatalogBook> books{{"一", file, fault == 0 ? 4 : 3}};
@@ -885,8 +1006,8 @@ private slots:
 
 #ifdef QB_STAGE_DIR
     // The books the build stages pass the check, with no mechanical fault in
-    // any meaning, phonetics for at least 95% of the words and a meaning for
-    // every one.
+    // any meaning, no American code, a British code for all but 0.2% of the
+    // words and a meaning for every one.
     void shippedBooks()
     {
         const QString folder = QStringLiteral(QB_STAGE_DIR);
@@ -916,7 +1037,7 @@ private slots:
             }
         }
         QVERIFY(words > 40000);
-        QVERIFY2(phonetic * 100 >= words * 95, qPrintable(QString::number(100.0 * phonetic / words)));
+        QVERIFY2(phonetic * 1000 >= words * 998, qPrintable(QString::number(100.0 * phonetic / words)));
         QCOMPARE(chinese, words);
         LibraryFile custom;
         QVERIFY(readLibraryFile(QDir(folder).filePath("e99.lib"), &custom));

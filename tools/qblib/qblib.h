@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTextStream;
 
 // The word-library tool: word lists in, word libraries and catalogues out.
@@ -83,6 +85,9 @@ struct BuildReport
     int overridden = 0;         // records a line of the override table changed
     int phoneticFromOthers = 0; // transcriptions taken from the lexicon lists before the list's own
     int transliterated = 0;
+    int machineMade = 0;            // transcriptions made by the machine (eSpeak NG) where no list has one
+    int strongForms = 0;            // function words given their strong form
+    int americanPhonetic = 0;       // codes kept that the check takes for American ones
     QMap<QString, int> skipReasons; // kind of reason → count
     QStringList skipped;            // "file:line: reason"
     QStringList notes;              // blank phonetics, shortened meanings
@@ -105,6 +110,9 @@ struct BookOptions
     QList<WordList> lexicon;
     // Hand-reviewed meanings and transcriptions that win over the rules.
     OverrideTable overrides;
+    // The IPA transcription a machine makes of a word or phrase that no list
+    // transcribes (British English), or empty; none when not set.
+    std::function<QString(const QString &)> machineTranscription;
 };
 
 // Converts a word list into a word library with scrambled records.

@@ -235,6 +235,7 @@ PhoneticResult convertIpa(const QString &ipa)
     first.remove(finalR);
     const QString spoken = QString(first).replace(optional, QStringLiteral("\\1"));
     const QString silent = QString(first).remove(optional);
+    // Then without secondary stress: a transcription is never cut.
     QString code;
     for (const QString &form : {spoken, silent}) {
         QString problem;
@@ -246,7 +247,10 @@ PhoneticResult convertIpa(const QString &ipa)
         if (code.size() <= FieldBytes)
             break;
     }
+    if (code.size() > FieldBytes && code.contains(QLatin1Char(';')))
+        code.remove(QLatin1Char(';'));
     if (code.size() > FieldBytes) {
+        r.tooLong = true;
         r.note = QStringLiteral("音标“%1”转换后有 %2 个字符，超过 %3 个").arg(first).arg(code.size()).arg(FieldBytes);
         return r;
     }
@@ -279,6 +283,10 @@ PhoneticResult convertPhonetic(const QString &uk, const QString &us)
         if (!r.code.isEmpty())
             return r;
         ukNote = r.note;
+        // A British transcription too long even without optional sounds and
+        // secondary stress is left blank: the American one is no stand-in.
+        if (r.tooLong)
+            return r;
     }
     if (!us.trimmed().isEmpty()) {
         PhoneticResult u = convertIpa(us);
@@ -291,6 +299,108 @@ PhoneticResult convertPhonetic(const QString &uk, const QString &us)
     }
     r.note = ukNote.isEmpty() ? QStringLiteral("没有音标") : ukNote;
     return r;
+}
+
+PhoneticResult convertMachineIpa(const QString &ipa)
+{
+    // The machine's own symbols: ɐ and ᵻ are reduced vowels (ə, ɪ), a final
+    // or unstressed i is the lists' ɪ, iə is ɪə, ɾ a t, ʔ and the tie bar
+    // nothing.
+    QString t = ipa.simplified();
+    t.replace(QChar(0x0250), QChar(0x0259));    // ɐ
+    t.replace(QChar(0x1D7B), QChar(0x026A));    // ᵻ
+    t.replace(QChar(0x027E), QLatin1Char('t')); // ɾ
+    t.replace(QChar(0x0279), QLatin1Char('r')); // ɹ
+    t.replace(QChar(0x0261), QLatin1Char('g')); // ɡ
+    t.remove(QChar(0x0294)).remove(QChar(0x0361)).remove(QChar(0x035C));
+    static const QRegularExpression shortI(QStringLiteral("i(?![ːː:])"));
+    t.replace(shortI, QStringLiteral("ɪ"));
+    t = traditionalNotation(t);
+
+    // Each word's stress marks move from its stressed vowel to the start of
+    // the syllable (the longest onset of the consonants before it), a
+    // secondary stress after the primary one goes, and a word of one
+    // syllable has none.
+    static const QString vowels = QStringLiteral("aeiouæɑɒɔəɜʌɪʊɛ");
+    static const QSet<QString> onsets{
+        "pr", "pl", "br", "bl", "tr", "dr", "kr", "kl", "gr",  "gl",  "fr",  "fl",  "θr",  "ʃr", "sp", "st", "sk",
+        "sm", "sn", "sl", "sw", "tw", "kw", "dw", "gw", "spr", "str", "skr", "spl", "skw", "pj", "bj", "tj", "dj",
+        "kj", "gj", "fj", "vj", "mj", "nj", "hj", "lj", "sj",  "θj",  "stj", "skj", "spj", "tʃ", "dʒ"};
+    QStringList words;
+    for (const QString &word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString bare;
+        QList<std::pair<qsizetype, QChar>> marks; // position in bare, mark
+        bool primary = false;
+        for (const QChar c : word) {
+            // A secondary stress after the primary one (a suffix's) is not
+            // written in the lists.
+            if (c == QChar(0x02C8) || (c == QChar(0x02CC) && !primary))
+                marks.append({bare.size(), c});
+            else if (c != QChar(0x02CC))
+                bare += c;
+            primary = primary || c == QChar(0x02C8);
+        }
+        int nuclei = 0;
+        for (qsizetype i = 0; i < bare.size(); ++i)
+            if (vowels.contains(bare.at(i)) && (i == 0 || !vowels.contains(bare.at(i - 1))))
+                ++nuclei;
+        if (nuclei <= 1) {
+            words << bare;
+            continue;
+        }
+        QString out = bare;
+        for (auto it = marks.crbegin(); it != marks.crend(); ++it) {
+            qsizetype at = it->first;
+            qsizetype start = at;
+            while (start > 0 && !vowels.contains(bare.at(start - 1)) && bare.at(start - 1) != QChar(0x02D0))
+                --start;
+            qsizetype best = at;
+            for (qsizetype k = start; k < at; ++k) {
+                const QString cluster = bare.mid(k, at - k);
+                if (k == 0 || cluster.size() == 1 || onsets.contains(cluster)) {
+                    best = k;
+                    break;
+                }
+            }
+            out.insert(best, it->second == QChar(0x02C8) ? QChar(0x02C8) : QChar(0x02CC));
+        }
+        words << out;
+    }
+    return convertIpa(words.join(QLatin1Char(' ')));
+}
+
+QString americanCodeProblem(const QString &code)
+{
+    static const QString vowels = QStringLiteral("aeiou123456");
+    for (qsizetype i = 1; i < code.size(); ++i) {
+        if (code.at(i) != QLatin1Char('r') || !(vowels.contains(code.at(i - 1)) || code.at(i - 1) == QLatin1Char(':')))
+            continue;
+        qsizetype j = i + 1;
+        while (j < code.size() && (code.at(j) == QLatin1Char('\'') || code.at(j) == QLatin1Char(';')))
+            ++j;
+        if (j == code.size() || !vowels.contains(code.at(j)))
+            return QStringLiteral("音标“%1”是美音（元音后的 r 后面没有元音）").arg(code);
+    }
+    if (code.contains(QLatin1Char('o')))
+        return QStringLiteral("音标“%1”是美音（o，英音写作 3u 或 6）").arg(code);
+    if (code.contains(QLatin1Char('4')))
+        return QStringLiteral("音标“%1”是美音的写法（4，英音写作 e）").arg(code);
+    return {};
+}
+
+QString strongForm(const QString &english)
+{
+    static const QHash<QString, QString> forms{
+        {"a", "ei"},        {"an", "5n"},      {"the", "8i:"},  {"to", "tu:"},     {"at", "5t"},      {"as", "5z"},
+        {"of", "6v"},       {"but", "b2t"},    {"her", "h3:"},  {"that", "85t"},   {"from", "fr6m"},  {"for", "f6:"},
+        {"and", "5nd"},     {"or", "6:"},      {"can", "k5n"},  {"must", "m2st"},  {"some", "s2m"},   {"was", "w6z"},
+        {"were", "w3:"},    {"am", "5m"},      {"are", "1:"},   {"be", "bi:"},     {"been", "bi:n"},  {"do", "du:"},
+        {"does", "d2z"},    {"has", "h5z"},    {"have", "h5v"}, {"had", "h5d"},    {"he", "hi:"},     {"him", "him"},
+        {"his", "hiz"},     {"me", "mi:"},     {"she", "7i:"},  {"shall", "75l"},  {"should", "7ud"}, {"would", "wud"},
+        {"could", "kud"},   {"will", "wil"},   {"us", "2s"},    {"we", "wi:"},     {"you", "ju:"},    {"your", "j6:"},
+        {"them", "8em"},    {"there", "8e3"},  {"than", "85n"}, {"just", "d=2st"}, {"not", "n6t"},    {"so", "s3u"},
+        {"into", "'intu:"}, {"upon", "3'p6n"}, {"sir", "s3:"}};
+    return forms.value(english);
 }
 
 PhoneticResult checkPhoneticCode(const QString &code)
@@ -1272,7 +1382,10 @@ QString rulesText()
         "  英文：去掉首尾空格，连续空格并成一个；GBK 无法表示的带调字母去掉附加符号\n"
         "        （façade → facade）；超过 20 字节或为空的词条报告后跳过；同一词库中\n"
         "        重复的英文（区分大小写）只保留第一个。\n"
-        "  音标：取 uk 列，uk 为空或无法转换时取 us 列；列名为 phonetic 时按现成的\n"
+        "  音标：取 uk 列；uk 为空、无法转换或是美音时取同词在别处的英音，再取短语各词\n"
+        "        的音标，都没有时（--machine-phonetics）取 eSpeak NG 的英式英语音标，最后才\n"
+        "        取不像美音的 us 列；虚词（a、the、to、at、of 等）一律用强读式；\n"
+        "        列名为 phonetic 时按现成的\n"
         "        音标代码收下（可见 ASCII 字符，无空格，最多 20 个）。IPA 对照：\n"
         "          ɑ→1  ʌ→2  ə→3  ɛ→4  æ→5  ɔ→6  ʃ→7  ð→8  ŋ→9  θ→0  ʒ→=\n"
         "          ɒ→6  ɜ→3  ǝ→3  ε→4  ɚ→3r  ɝ→3:r  ʤ→d=  ʧ→t7\n"
@@ -1281,8 +1394,9 @@ QString rulesText()
         "          短语中词与词之间的空格→-（空格会结束音标）。\n"
         "        只取第一种读法（以 ; ； ， / 或“, ”“,-”分隔）；[ ] 与 / / 外框去掉；\n"
         "        括号中的说明（for v.、also 等）去掉；括号中的可省读音（如 (ə)）照读，\n"
-        "        去掉括号，太长时省去；词尾的连读 (r) 省去。只给出部分读音（以 - 开头\n"
-        "        或结尾）、含有无法转换的字符或超过 20 个字符时音标留空，绝不截断。\n"
+        "        去掉括号，太长时省去，再省去次重音；词尾的连读 (r) 省去。只给出部分读音\n"
+        "        （以 - 开头或结尾）、含有无法转换的字符或仍超过 20 个字符时音标留空（不改用\n"
+        "        美音），绝不截断。\n"
         "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
         "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
         "        单词都有音标，就用 - 连起各词的音标。英式音标的另一种写法改成常见写法：\n"
