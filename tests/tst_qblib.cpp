@@ -309,6 +309,12 @@ private slots:
                                                              << "adj. 口语的，口头的" << true;
         QTest::addRow("inflected form as the main sense stays") << "v. 离开（leave的过去式）"
                                                                 << "v. 离开" << true;
+        QTest::addRow("a further meaning shortened, not dropped") << "adj. 绝望的；不顾一切的，拼死的"
+                                                                  << "adj. 绝望的；拼死的" << true;
+        QTest::addRow("stray closing bracket") << "n. 过剩，剩余)"
+                                               << "n. 过剩，剩余" << true;
+        QTest::addRow("angle-bracket register note") << "n. 喷射；〈口，贬〉无名小辈"
+                                                     << "n. 喷射；无名小辈" << true;
         QTest::addRow("near-synonym given again") << "n. 问题；习题，问题"
                                                   << "n. 问题；习题" << true;
         QTest::addRow("near-synonym of an earlier meaning") << "v. 拉，拖；拉，拉力；拖，拉"
@@ -815,6 +821,46 @@ private slots:
         LibraryFile built;
         QVERIFY(readLibraryFile(env.path("w.lib"), &built));
         QCOMPARE(UnscrambleWord(built.words.first(), 1).Phonetic.trimmed(), QStringLiteral("'b2t3"));
+    }
+
+    // In a book without marks a past form that shows its verb's meaning
+    // carries the note （过去式）, after its first meaning and cut to fit; an
+    // adjective's meaning or another word's sense does not.
+    void pastFormsCarryTheirNote()
+    {
+        qblib::WordList words, verbs;
+        QString error;
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\n"
+                                      "went\t\t\t去\n"
+                                      "watched\t\t\t看\n"
+                                      "stopped\t\t\t停止；停下来的那一刻\n"
+                                      "went camping\t\t\t去野营\n"
+                                      "tired\t\t\t疲倦的\n"
+                                      "left\t\t\t左\n"
+                                      "ate\t\t\t吃（过去式）\n",
+                                      "words.tsv", &words, &error),
+                 qPrintable(error));
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\n"
+                                      "go\t\t\tv. 去；走\n"
+                                      "watch\t\t\tn. 手表 v. 观看；看\n"
+                                      "stop\t\t\tv. 停止\n"
+                                      "tire\t\t\tv. 使疲倦\n"
+                                      "leave\t\t\tv. 离开\n"
+                                      "eat\t\t\tv. 吃\n",
+                                      "verbs.tsv", &verbs, &error),
+                 qPrintable(error));
+        qblib::BookOptions o;
+        o.title = QStringLiteral("书");
+        o.lexicon << verbs;
+        LibraryFile library;
+        qblib::BuildReport report;
+        QVERIFY2(qblib::buildBook(words, o, &library, &report, &error), qPrintable(error));
+        QStringList meanings;
+        for (const WordRecord &w : library.words)
+            meanings << UnscrambleWord(w, o.scrambleVariant).Chinese.trimmed();
+        QCOMPARE(meanings, (QStringList{"去（过去式）", "看（过去式）", "停止（过去式）", "去野营（过去式）", "疲倦的",
+                                        "左", "吃（过去式）"}));
+        QCOMPARE(report.pastNotes, 4);
     }
 
     // The shipped layout: books, a catalogue in the given order, an empty

@@ -907,7 +907,8 @@ QString BuildReport::summary(const QString &fileName) const
                    QString::number(it.value());
     return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，短语音标由单词拼成 %8，"
                           "单词音标取自同词的其他词条 %9，释义缩短 %10，释义取自其他词表 %11，按修订表改动 %12，"
-                          "音标改用其他词表的 %13，音标由 eSpeak NG 生成 %14，虚词改用强读式 %15，美音音标 %16")
+                          "音标改用其他词表的 %13，音标由 eSpeak NG 生成 %14，虚词改用强读式 %15，美音音标 %16，"
+                          "过去式加注 %17")
         .arg(fileName)
         .arg(read)
         .arg(kept)
@@ -923,7 +924,8 @@ QString BuildReport::summary(const QString &fileName) const
         .arg(phoneticFromOthers)
         .arg(machineMade)
         .arg(strongForms)
-        .arg(americanPhonetic);
+        .arg(americanPhonetic)
+        .arg(pastNotes);
 }
 
 bool readWordList(const QString &path, WordList *list, QString *error)
@@ -1202,6 +1204,15 @@ public:
         return o && !o->phonetic.isEmpty();
     }
 
+    // Every gloss the lists give the word, as written.
+    QStringList glosses(const QString &english) const
+    {
+        QStringList out;
+        for (int i : exact_.value(english))
+            out << entries_.at(i).entry->chinese;
+        return out;
+    }
+
     QString meaning(const QString &english)
     {
         for (int i : exact_.value(english)) {
@@ -1415,6 +1426,28 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             zh.text = lent;
             zh.shortened = false;
             meaningLent = true;
+        }
+        // A past form in a book without marks shows its verb's meaning with
+        // the note （过去式） (ate 吃（过去式）), as the primary book writes it;
+        // an adjective's meaning (tired 疲倦的) is none.
+        if (unmarked && !zh.text.section(QStringLiteral("；"), 0, 0).endsWith(QChar(0x7684))) {
+            for (const QString &base : wordconvert::pastFormBases(en.text)) {
+                const QStringList baseGlosses = lender.glosses(base);
+                const QString first = zh.text.section(QStringLiteral("；"), 0, 0);
+                const bool verbMeaning = std::any_of(baseGlosses.cbegin(), baseGlosses.cend(), [&](const QString &g) {
+                    return wordconvert::shareCharacter(
+                        first, wordconvert::firstMeaning(g, base, QStringLiteral("v")) +
+                                   (wordconvert::partsOfSpeech(g, base).value(0).isEmpty() ? g : QString()));
+                });
+                if (!verbMeaning)
+                    continue;
+                if (const QString noted = wordconvert::withPastNote(zh.text); noted != zh.text) {
+                    ++report->pastNotes;
+                    report->notes << QStringLiteral("%1：“%2”是 %3 的过去式：%4").arg(where, en.text, base, noted);
+                    zh.text = noted;
+                }
+                break;
+            }
         }
         wordconvert::PhoneticResult ph = lender.phonetic(index);
         // What the list's own columns give when nothing British is found: an

@@ -88,6 +88,7 @@ struct BuildReport
     int machineMade = 0;            // transcriptions made by the machine (eSpeak NG) where no list has one
     int strongForms = 0;            // function words given their strong form
     int americanPhonetic = 0;       // codes kept that the check takes for American ones
+    int pastNotes = 0;              // past forms given the note （过去式）
     QMap<QString, int> skipReasons; // kind of reason → count
     QStringList skipped;            // "file:line: reason"
     QStringList notes;              // blank phonetics, shortened meanings

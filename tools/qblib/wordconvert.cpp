@@ -388,6 +388,67 @@ QString americanCodeProblem(const QString &code)
     return {};
 }
 
+QStringList pastFormBases(const QString &english)
+{
+    static const QHash<QString, QString> irregular{{"went", "go"},       {"saw", "see"},
+                                                   {"bought", "buy"},    {"ate", "eat"},
+                                                   {"took", "take"},     {"gave", "give"},
+                                                   {"had", "have"},      {"did", "do"},
+                                                   {"made", "make"},     {"got", "get"},
+                                                   {"came", "come"},     {"ran", "run"},
+                                                   {"sang", "sing"},     {"swam", "swim"},
+                                                   {"said", "say"},      {"told", "tell"},
+                                                   {"found", "find"},    {"flew", "fly"},
+                                                   {"drew", "draw"},     {"drank", "drink"},
+                                                   {"wrote", "write"},   {"rode", "ride"},
+                                                   {"left", "leave"},    {"felt", "feel"},
+                                                   {"caught", "catch"},  {"taught", "teach"},
+                                                   {"thought", "think"}, {"brought", "bring"},
+                                                   {"met", "meet"},      {"sat", "sit"},
+                                                   {"slept", "sleep"},   {"heard", "hear"},
+                                                   {"knew", "know"},     {"began", "begin"},
+                                                   {"became", "become"}, {"broke", "break"},
+                                                   {"chose", "choose"},  {"drove", "drive"},
+                                                   {"fell", "fall"},     {"forgot", "forget"},
+                                                   {"grew", "grow"},     {"held", "hold"},
+                                                   {"kept", "keep"},     {"lost", "lose"},
+                                                   {"paid", "pay"},      {"sent", "send"},
+                                                   {"spent", "spend"},   {"stood", "stand"},
+                                                   {"won", "win"},       {"wore", "wear"},
+                                                   {"woke", "wake"},     {"threw", "throw"},
+                                                   {"sold", "sell"},     {"shook", "shake"},
+                                                   {"spoke", "speak"},   {"stole", "steal"},
+                                                   {"built", "build"},   {"fought", "fight"},
+                                                   {"blew", "blow"},     {"was", "be"},
+                                                   {"were", "be"},       {"understood", "understand"}};
+    const QString first = english.section(QLatin1Char(' '), 0, 0);
+    if (const auto it = irregular.constFind(first); it != irregular.constEnd())
+        return {*it};
+    QStringList bases;
+    if (first.size() > 4 && first.endsWith(QLatin1String("ied")))
+        bases << first.chopped(3) + QLatin1Char('y');
+    if (first.size() > 3 && first.endsWith(QLatin1String("ed"))) {
+        const QString stem = first.chopped(2);
+        if (stem.size() > 2 && stem.at(stem.size() - 1) == stem.at(stem.size() - 2))
+            bases << stem.chopped(1);
+        bases << stem << first.chopped(1);
+    }
+    return bases;
+}
+
+QString withPastNote(const QString &meaning)
+{
+    static const QString note = QStringLiteral("（过去式）");
+    QStringList meanings = meaning.split(QStringLiteral("；"));
+    if (meanings.isEmpty() || meaning.contains(QStringLiteral("过去式")))
+        return meaning;
+    meanings[0] += note;
+    while (meanings.size() > 1 && !fits(meanings.join(QStringLiteral("；"))))
+        meanings.removeLast();
+    const QString text = meanings.join(QStringLiteral("；"));
+    return fits(text) ? text : meaning;
+}
+
 QString strongForm(const QString &english)
 {
     static const QHash<QString, QString> forms{
@@ -451,12 +512,12 @@ namespace {
 bool isOpen(QChar c)
 {
     return c == QLatin1Char('(') || c == QChar(0xFF08) || c == QLatin1Char('[') || c == QChar(0x3010) ||
-           c == QChar(0x3014) || c == QLatin1Char('<') || c == QChar(0xFF1C);
+           c == QChar(0x3014) || c == QLatin1Char('<') || c == QChar(0xFF1C) || c == QChar(0x3008);
 }
 bool isClose(QChar c)
 {
     return c == QLatin1Char(')') || c == QChar(0xFF09) || c == QLatin1Char(']') || c == QChar(0x3011) ||
-           c == QChar(0x3015) || c == QLatin1Char('>') || c == QChar(0xFF1E);
+           c == QChar(0x3015) || c == QLatin1Char('>') || c == QChar(0xFF1E) || c == QChar(0x3009);
 }
 
 bool isHan(QChar c)
@@ -510,9 +571,9 @@ QList<qsizetype> boundaries(const QString &text, const QString &separators)
 // "〔古代〕", "<法>") and an English gloss after "=" ("不可避免的=unavoidable").
 QString withoutNotes(const QString &meaning)
 {
-    static const QRegularExpression notes(
-        QStringLiteral("\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|<[^<>]*>|＜[^＜＞]*＞|\\s*"
-                       "=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
+    static const QRegularExpression notes(QStringLiteral(
+        "\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|〈[^〈〉]*〉|<[^<>]*>|＜[^＜＞]*＞|\\s*"
+        "=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
     return QString(meaning).remove(notes).trimmed();
 }
 
@@ -746,6 +807,10 @@ Meaning cleanMeaning(const QString &raw)
     // Near-synonyms are separated by a full-width comma ("平的,平滑的").
     static const QRegularExpression asciiComma(QStringLiteral("\\s*,(?!\\d)\\s*"));
     s.replace(asciiComma, QStringLiteral("，"));
+    // A closing bracket without its partner is a leftover too ("过剩，剩余)").
+    for (const auto &[open, close] : {std::pair{QChar(0x28), QChar(0x29)}, std::pair{QChar(0xFF08), QChar(0xFF09)}})
+        if (s.count(open) == 0 && s.count(close) > 0)
+            s.remove(close);
     // A quotation mark without its partner is a leftover of the list's quoting.
     if (s.count(QChar(0x201C)) != s.count(QChar(0x201D)))
         s.remove(QChar(0x201C)).remove(QChar(0x201D));
@@ -1118,7 +1183,7 @@ ChineseResult fit(const QString &g, QList<Sense> all, const ChineseOptions &opti
 
     // The first meanings back to their full length where they fit.
     for (int si = 0; si < all.size(); ++si) {
-        if (used[si].size() != 1)
+        if (used[si].isEmpty())
             continue;
         const QString plain = all[si].meanings[used[si].first()].plain;
         for (const QString &form : shortForms(plain)) {
@@ -1161,6 +1226,24 @@ ChineseResult fit(const QString &g, QList<Sense> all, const ChineseOptions &opti
             if (tryAdd(si, form)) {
                 used[si] << 0;
                 break;
+            }
+        }
+    }
+
+    // A further meaning that was skipped is shortened rather than dropped
+    // (cut after a near-synonym, or a later near-synonym alone) where the
+    // room left holds it, in the order the meanings come.
+    for (int si = 0; si < all.size(); ++si) {
+        if (chosen[si].isEmpty())
+            continue;
+        for (int mi = 1; mi < all[si].meanings.size(); ++mi) {
+            if (used[si].contains(mi))
+                continue;
+            for (const QString &form : shortForms(all[si].meanings[mi].plain).mid(1)) {
+                if (tryAdd(si, form)) {
+                    used[si] << mi;
+                    break;
+                }
             }
         }
     }
@@ -1421,7 +1504,8 @@ QString rulesText()
         "        时可取后面的意思，其他词性只取第一个未出现过的意思；以领域标注开头、放不下、\n"
         "        或在几个词表共用的释义中其他词表都没有且本词表不排第一的词性等到最后再试），\n"
         "        再给它们补回\n"
-        "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
+        "        近义词，然后各词性轮流补充后面的意思（放不下的意思再试缩短到某个近义词），\n"
+        "        最后在放得下时补回解释性的括号注释\n"
         "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
         "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
         "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"

@@ -46,6 +46,13 @@ QString americanCodeProblem(const QString &code);
 // The strong (citation) form of a function word that the lists give in its
 // weak form (to, the, a, at, of…), as a code; empty for any other word.
 QString strongForm(const QString &english);
+// The verbs whose past form the word may be ("went" → go, "watched" →
+// watch, watche; "studied" → study; "stopped" → stop), most likely first;
+// empty when it is no past form.
+QStringList pastFormBases(const QString &english);
+// The meaning of a past form that shows its verb's meaning with the note
+// （过去式） after its first meaning ("看" → "看（过去式）"), cut to fit.
+QString withPastNote(const QString &meaning);
 // A transcription that is already in the phonetic code (an exported book).
 PhoneticResult checkPhoneticCode(const QString &code);
 // Why a code does not keep to the code scheme (a character that is no code,
