@@ -1,7 +1,7 @@
 # The shipped word books: every TSV in resources/books becomes eNN.lib in the
 # staged program folder, in catalogue order, and e00.lib lists them. Books are
 # built at build time from their sources and never committed.
-set(QB_BOOKS_VERSION 2.5)          # shown as 版本2.5; raise it when a book changes
+set(QB_BOOKS_VERSION 2.6)          # shown as 版本2.6; raise it when a book changes
 set(QB_BOOKS_SCRAMBLE_VARIANT 7)
 # name|中文书名[|lexicon-phonetics-first]: the flag for a list whose "uk"
 # column is not British, so that its words take the other lists' transcriptions.
@@ -64,7 +64,7 @@ foreach(book ${QB_BOOKS})
         OUTPUT ${QB_STAGE_DIR}/${file}
         COMMAND qblib build ${qb_book_dir}/${source}.tsv -o ${QB_STAGE_DIR}/${file}
                 --title "${title}" --variant ${QB_BOOKS_SCRAMBLE_VARIANT} --version ${QB_BOOKS_VERSION}
-                --lexicon ${qb_lexicon_arg} --overrides ${qb_overrides} ${flags}
+                --lexicon ${qb_lexicon_arg} --overrides ${qb_overrides} --machine-phonetics ${flags}
         DEPENDS qblib ${qb_book_dir}/${source}.tsv ${qb_lexicon} ${CMAKE_CURRENT_BINARY_DIR}/overrides.checked
         COMMENT "Word book ${file}: ${title}"
         VERBATIM)

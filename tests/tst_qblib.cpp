@@ -82,7 +82,10 @@ private slots:
         QTest::addRow("phrase joined by hyphen") << "'lɪvɪŋ ru:m" << "" << "'livi9-ru:m" << false;
         QTest::addRow("optional sounds dropped to fit")
             << "ˌɪntəˌnæʃ(ə)nəlaɪˈzeɪʃ(ə)n" << "" << ";int3;n57n3lai'zei7n" << false;
-        QTest::addRow("too long is blank, never cut") << "ˌɪntəˌnæʃənəlaɪˈzeɪʃən" << "" << "" << false;
+        QTest::addRow("secondary stress dropped to fit") << "ˌɪntəˌnæʃənəlaɪˈzeɪʃən" << "" << "int3n573n3lai'zei73n" << false;
+        QTest::addRow("too long is blank, never cut") << "ˌdiːɪnˌstɪtjuːʃənəlaɪˈzeɪʃən" << "" << "" << false;
+        QTest::addRow("too long is blank, never American")
+            << "ˌdiːɪnˌstɪtjuːʃənəlaɪˈzeɪʃən" << "dɪɪnstɪtuʃənəlɪzeʃən" << "" << false;
         QTest::addRow("american when british empty") << "" << "'klʌtɚ" << "'kl2t3r" << true;
         QTest::addRow("american when british unknown") << "ʔæt" << "kæt" << "k5t" << true;
         QTest::addRow("partial transcription is blank") << "-ɡɪt; 'dɛlɪɡeɪt" << "" << "" << false;
@@ -118,6 +121,61 @@ private slots:
             QCOMPARE(r.fromUs, fromUs);
         else
             QVERIFY(!r.note.isEmpty());
+    }
+
+    // The machine's transcription as the lists write it: stress before the
+    // syllable, none in one syllable, its own vowel symbols in the lists'.
+    void machinePhonetic_data()
+    {
+        QTest::addColumn<QString>("ipa");
+        QTest::addColumn<QString>("code");
+        QTest::addRow("stress before the syllable") << "həlˈəʊ"
+                                                    << "h3'l3u";
+        QTest::addRow("one syllable has none") << "kˈat"
+                                               << "k5t";
+        QTest::addRow("onset kept whole") << "ɐɡɹˈiː"
+                                          << "3'gri:";
+        QTest::addRow("secondary stress before the primary") << "ˌʌndəstˈand"
+                                                             << ";2nd3'st5nd";
+        QTest::addRow("longest onset") << "ɛkstɹˈɔːdɪnəɹi"
+                                       << "ek'str6:din3ri";
+        QTest::addRow("no secondary stress after the primary") << "sˈɛɹəfˌɪk"
+                                                               << "'ser3fik";
+        QTest::addRow("reduced vowels") << "ɐbˈaʊt"
+                                        << "3'baut";
+        QTest::addRow("phrase") << "ɪn fɹˈʌnt ɒv"
+                                << "in-fr2nt-6v";
+        QTest::addRow("secondary stress dropped to fit") << "tˌɛlɪkəmjˌuːnɪkˈeɪʃənz"
+                                                         << "telik3mju:ni'kei73nz";
+        QTest::addRow("unknown symbol leaves it blank") << "bˈɑ̃ʁ"
+                                                        << "";
+    }
+    void machinePhonetic()
+    {
+        QFETCH(QString, ipa);
+        QFETCH(QString, code);
+        QCOMPARE(wordconvert::convertMachineIpa(ipa).code, code);
+    }
+
+    // What the check takes for an American code, and British codes it leaves.
+    void americanCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("american");
+        QTest::addRow("r after a vowel") << "'kl2t3r" << true;
+        QTest::addRow("r-coloured long vowel") << "s3:rd=" << true;
+        QTest::addRow("o") << "di'nout" << true;
+        QTest::addRow("American ɛ") << "'w4d3r" << true;
+        QTest::addRow("British") << "'f1:m3si" << false;
+        QTest::addRow("r before a vowel") << "'ri83m" << false;
+        QTest::addRow("linking r before a stressed vowel") << "int3r'5kt" << false;
+        QTest::addRow("oi is no o") << "b6il" << false;
+    }
+    void americanCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, american);
+        QCOMPARE(!wordconvert::americanCodeProblem(code).isEmpty(), american);
     }
 
     void chinese_data()
@@ -162,7 +220,7 @@ private slots:
             << "n. /；未婚夫，未婚妻，订婚的人" << "n. 未婚夫，未婚妻" << true;
         QTest::addRow("no meaning fits") << "n. 装在墙上作装饰或纪念用的薄金属板或瓷片" << "" << false;
         QTest::addRow("mark glued to its meaning") << "v. 沸腾；汽化vt煮沸"
-                                                   << "v. 沸腾 vt. 煮沸" << true;
+                                                   << "v. 沸腾；汽化；煮沸" << true;
         QTest::addRow("glued a. and ad.") << "prep. 在…里ad进，入"
                                           << "prep. 在…里 adv. 进" << true;
         QTest::addRow("mark before a mark") << "v. aux已经 v. 有；吃"
@@ -236,6 +294,26 @@ private slots:
                                                              << "adj. 口语的，口头的" << true;
         QTest::addRow("inflected form as the main sense stays") << "v. 离开（leave的过去式）"
                                                                 << "v. 离开" << true;
+        QTest::addRow("a further meaning shortened, not dropped") << "adj. 绝望的；不顾一切的，拼死的"
+                                                                  << "adj. 绝望的；拼死的" << true;
+        QTest::addRow("stray closing bracket") << "n. 过剩，剩余)"
+                                               << "n. 过剩，剩余" << true;
+        QTest::addRow("angle-bracket register note") << "n. 喷射；〈口，贬〉无名小辈"
+                                                     << "n. 喷射；无名小辈" << true;
+        QTest::addRow("near-synonym given again") << "n. 问题；习题，问题"
+                                                  << "n. 问题；习题" << true;
+        QTest::addRow("near-synonym of an earlier meaning") << "v. 拉，拖；拉，拉力；拖，拉"
+                                                            << "v. 拉，拖；拉力" << true;
+        QTest::addRow("near-synonym given again with a note") << "v. 推，（使劲）推"
+                                                              << "v. 推" << true;
+        QTest::addRow("same text under two marks") << "v. 耸肩 n. 耸肩"
+                                                   << "v&n. 耸肩" << true;
+        QTest::addRow("v. beside vt. is one verb") << "v. 聚集 vt. 收集"
+                                                   << "v. 聚集；收集" << true;
+        QTest::addRow("v. beside a combined vi.") << "v. 使爆裂 vi&n. 爆炸"
+                                                  << "v. 使爆裂 v&n. 爆炸" << false;
+        QTest::addRow("vt. beside vi. stay apart") << "vi. 抵消 vt. 取消"
+                                                   << "vi. 抵消 vt. 取消" << false;
         // clang-format on
     }
     void chinese()
@@ -386,6 +464,20 @@ private slots:
                                    << "词性“vt&v.”不是规范写法";
         QTest::addRow("no part of speech") << "neg. 没什么"
                                            << "词性“neg.”不是规范写法";
+        QTest::addRow("near-synonym twice") << "v. 发展，进化；进化"
+                                            << "近义词“进化”在同一词性下出现两次";
+        QTest::addRow("near-synonym twice in one meaning") << "n. 僵局，僵局"
+                                                           << "近义词“僵局”在同一词性下出现两次";
+        QTest::addRow("same text under two marks") << "num. 七个 n. 七个"
+                                                   << "词性“num.”与“n.”的意思相同";
+        QTest::addRow("v beside vt") << "v. 沸腾 vt. 煮沸"
+                                     << "动词既标作 v. 又标作 vt. 或 vi.";
+        QTest::addRow("v beside a combined vi") << "v. 使爆裂 vi&n. 爆炸"
+                                                << "动词既标作 v. 又标作 vt. 或 vi.";
+        QTest::addRow("near-synonym again under another mark") << "n. 问题 v. 问题，难题"
+                                                               << "";
+        QTest::addRow("vt beside vi") << "vi. 相互抵消 vt. 取消"
+                                      << "";
     }
     void meaningFindings()
     {
@@ -660,6 +752,102 @@ private slots:
                  qPrintable(alone.err));
     }
 
+    // Every word gets a British code: a list's own unless it is American,
+    // then another list's British one, then the machine's, then the list's
+    // American column only where it does not look American; function words
+    // take their strong form.
+    void britishCodesEverywhere()
+    {
+        qblib::WordList words, more;
+        QString error;
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\n"
+                                      "butter\t\t'bʌtɚ\tn. 黄油\n"
+                                      "cat\t\tkæt\tn. 猫\n"
+                                      "zyx\t\t\tn. 某\n"
+                                      "weather\t'wɛðɚ\t'wɛðɚ\tn. 天气\n"
+                                      "to\ttə\ttə\tprep. 到\n"
+                                      "the\tðə\tðə\tart. 这\n",
+                                      "words.tsv", &words, &error),
+                 qPrintable(error));
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\nweather\t'weðə\t'wɛðɚ\tn. 天气\n", "more.tsv", &more,
+                                      &error),
+                 qPrintable(error));
+        qblib::BookOptions o;
+        o.title = QStringLiteral("书");
+        o.lexicon << more;
+        QStringList asked;
+        o.machineTranscription = [&asked](const QString &text) {
+            asked << text;
+            return text == QLatin1String("butter") ? QStringLiteral("bˈʌtə") : QString();
+        };
+        LibraryFile library;
+        qblib::BuildReport report;
+        QVERIFY2(qblib::buildBook(words, o, &library, &report, &error), qPrintable(error));
+        QStringList codes;
+        for (const WordRecord &w : library.words)
+            codes << UnscrambleWord(w, o.scrambleVariant).Phonetic.trimmed();
+        QCOMPARE(codes, (QStringList{"'b2t3", "k5t", "", "'we83", "tu:", "8i:"}));
+        QCOMPARE(asked, (QStringList{"butter", "cat", "zyx"}));
+        QCOMPARE(report.machineMade, 1);
+        QCOMPARE(report.blankPhonetic, 1);
+        QCOMPARE(report.fromUs, 1);
+        QCOMPARE(report.strongForms, 2);
+        QCOMPARE(report.americanPhonetic, 0);
+        QVERIFY2(report.summary("words.tsv").contains("音标由 eSpeak NG 生成 1，虚词改用强读式 2，美音音标 0"),
+                 qPrintable(report.summary("words.tsv")));
+
+        // eSpeak NG itself, as the build asks it.
+        TestEnvironment env;
+        writeText(env.path("w.tsv"), "english\tuk\tus\tchinese\nbutter\t\t'bʌtɚ\tn. 黄油\n");
+        const Run r =
+            qblibRun({"build", env.path("w.tsv"), "-o", env.path("w.lib"), "--variant", "1", "--machine-phonetics"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("音标由 eSpeak NG 生成 1"), qPrintable(r.out));
+        LibraryFile built;
+        QVERIFY(readLibraryFile(env.path("w.lib"), &built));
+        QCOMPARE(UnscrambleWord(built.words.first(), 1).Phonetic.trimmed(), QStringLiteral("'b2t3"));
+    }
+
+    // In a book without marks a past form that shows its verb's meaning
+    // carries the note （过去式）, after its first meaning and cut to fit; an
+    // adjective's meaning or another word's sense does not.
+    void pastFormsCarryTheirNote()
+    {
+        qblib::WordList words, verbs;
+        QString error;
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\n"
+                                      "went\t\t\t去\n"
+                                      "watched\t\t\t看\n"
+                                      "stopped\t\t\t停止；停下来的那一刻\n"
+                                      "went camping\t\t\t去野营\n"
+                                      "tired\t\t\t疲倦的\n"
+                                      "left\t\t\t左\n"
+                                      "ate\t\t\t吃（过去式）\n",
+                                      "words.tsv", &words, &error),
+                 qPrintable(error));
+        QVERIFY2(qblib::parseWordList("english\tuk\tus\tchinese\n"
+                                      "go\t\t\tv. 去；走\n"
+                                      "watch\t\t\tn. 手表 v. 观看；看\n"
+                                      "stop\t\t\tv. 停止\n"
+                                      "tire\t\t\tv. 使疲倦\n"
+                                      "leave\t\t\tv. 离开\n"
+                                      "eat\t\t\tv. 吃\n",
+                                      "verbs.tsv", &verbs, &error),
+                 qPrintable(error));
+        qblib::BookOptions o;
+        o.title = QStringLiteral("书");
+        o.lexicon << verbs;
+        LibraryFile library;
+        qblib::BuildReport report;
+        QVERIFY2(qblib::buildBook(words, o, &library, &report, &error), qPrintable(error));
+        QStringList meanings;
+        for (const WordRecord &w : library.words)
+            meanings << UnscrambleWord(w, o.scrambleVariant).Chinese.trimmed();
+        QCOMPARE(meanings, (QStringList{"去（过去式）", "看（过去式）", "停止（过去式）", "去野营（过去式）", "疲倦的",
+                                        "左", "吃（过去式）"}));
+        QCOMPARE(report.pastNotes, 4);
+    }
+
     // The shipped layout: books, a catalogue in the given order, an empty
     // custom library; add puts a new book in the file after the last.
     void catalogAddAndCustomLibrary()
@@ -806,6 +994,9 @@ private slots:
         QTest::addRow("code outside the scheme") << 7 << "e01.lib 第 2 条：音标“waks”中的 a 不在 ai、au 中";
         QTest::addRow("mark outside the house style")
             << 8 << "e01.lib 第 2 条：“w2”的释义“a&n. 好的”：词性“a&n.”不是规范写法";
+        QTest::addRow("American code") << 9 << "e01.lib 第 2 条：“w2”的音标“'w4d3r”是美音";
+        QTest::addRow("a meaning's near-synonym twice")
+            << 10 << "e01.lib 第 2 条：“w2”的释义“v. 拉，拖；拉，拉力”：近义词“拉”在同一词性下出现两次";
     }
     void checkReportsProblems()
     {
@@ -821,6 +1012,10 @@ private slots:
             words[1].Phonetic = QStringLiteral("waks");
         if (fault == 8)
             words[1].Chinese = QStringLiteral("a&n. 好的");
+        if (fault == 9)
+            words[1].Phonetic = QStringLiteral("'w4d3r");
+        if (fault == 10)
+            words[1].Chinese = QStringLiteral("v. 拉，拖；拉，拉力");
         const QString file = fault == 6 ? QStringLiteral("book0001.lib") : QStringLiteral("e01.lib");
         writeLibrary(env.path(file), "一", words, 4);
         QVector<CatalogBook> books{{"一", file, fault == 0 ? 4 : 3}};
@@ -842,8 +1037,8 @@ private slots:
 
 #ifdef QB_STAGE_DIR
     // The books the build stages pass the check, with no mechanical fault in
-    // any meaning, phonetics for at least 95% of the words and a meaning for
-    // every one.
+    // any meaning, no American code, a British code for all but 0.2% of the
+    // words and a meaning for every one.
     void shippedBooks()
     {
         const QString folder = QStringLiteral(QB_STAGE_DIR);
@@ -873,7 +1068,7 @@ private slots:
             }
         }
         QVERIFY(words > 40000);
-        QVERIFY2(phonetic * 100 >= words * 95, qPrintable(QString::number(100.0 * phonetic / words)));
+        QVERIFY2(phonetic * 1000 >= words * 998, qPrintable(QString::number(100.0 * phonetic / words)));
         QCOMPARE(chinese, words);
         LibraryFile custom;
         QVERIFY(readLibraryFile(QDir(folder).filePath("e99.lib"), &custom));

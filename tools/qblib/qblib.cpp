@@ -2,6 +2,7 @@
 
 #include "dictcommand.h"
 #include "importcommand.h"
+#include "machinephonetics.h"
 #include "wordconvert.h"
 
 #include "data/dictionary.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace qblib {
 
@@ -222,7 +224,7 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
     QString error;
     BookOptions o;
     if (!parseArgs(in, {"-o", "--title", "--variant", "--version", "--lexicon", "--overrides"},
-                   {"--strict", "--verbose", "--lexicon-phonetics-first"}, &args, &error) ||
+                   {"--strict", "--verbose", "--lexicon-phonetics-first", "--machine-phonetics"}, &args, &error) ||
         !intOption(args, "--variant", &o.scrambleVariant, &error) ||
         !floatOption(args, "--version", &o.version, &error)) {
         err << "qblib build: " << error << '\n';
@@ -230,7 +232,8 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
     }
     if (args.positional.size() != 1 || !args.values.contains("-o")) {
         err << "用法：qblib build <词表.tsv|.csv> -o <词库.lib> [--title 标题] [--variant N] [--version V] "
-               "[--strict] [--verbose] [--lexicon 词表,...] [--lexicon-phonetics-first] [--overrides 修订表.tsv]\n";
+               "[--strict] [--verbose] [--lexicon 词表,...] [--lexicon-phonetics-first] [--overrides 修订表.tsv] "
+               "[--machine-phonetics]\n";
         return 2;
     }
     const QString source = args.positional.first();
@@ -252,6 +255,16 @@ int cmdBuild(const QStringList &in, QTextStream &out, QTextStream &err)
                 err << p << '\n';
             return 1;
         }
+    }
+    // Words no list transcribes get eSpeak NG's British transcription.
+    std::unique_ptr<MachinePhonetics> machine;
+    if (args.flags.contains("--machine-phonetics")) {
+        machine = std::make_unique<MachinePhonetics>();
+        if (!machine->ready()) {
+            err << QStringLiteral("qblib build：无法使用 eSpeak NG 的英式英语语音，未写出文件") << '\n';
+            return 1;
+        }
+        o.machineTranscription = [&machine](const QString &text) { return machine->ipa(text); };
     }
     WordList list;
     LibraryFile library;
@@ -365,6 +378,16 @@ int cmdAdd(const QStringList &in, QTextStream &out, QTextStream &err)
     BookOptions o;
     o.title = args.values.value("--title", QFileInfo(source).completeBaseName());
     o.strict = args.flags.contains("--strict");
+    // Words no list transcribes get eSpeak NG's British transcription.
+    std::unique_ptr<MachinePhonetics> machine;
+    if (args.flags.contains("--machine-phonetics")) {
+        machine = std::make_unique<MachinePhonetics>();
+        if (!machine->ready()) {
+            err << QStringLiteral("qblib build：无法使用 eSpeak NG 的英式英语语音，未写出文件") << '\n';
+            return 1;
+        }
+        o.machineTranscription = [&machine](const QString &text) { return machine->ipa(text); };
+    }
     WordList list;
     LibraryFile library;
     BuildReport report;
@@ -550,6 +573,11 @@ BookStats checkLibrary(const QString &path, const QString &name, qint32 variant,
         if (codeOk && isBook)
             if (const QString why = wordconvert::codeSchemeProblem(code); !why.isEmpty()) {
                 problem(why);
+                codeOk = false;
+            }
+        if (codeOk && isBook)
+            if (const QString why = wordconvert::americanCodeProblem(code); !why.isEmpty()) {
+                problem(QStringLiteral("“%1”的%2").arg(english, why));
                 codeOk = false;
             }
         if (codeOk && !code.isEmpty())
@@ -818,7 +846,8 @@ QString BuildReport::summary(const QString &fileName) const
                    QString::number(it.value());
     return QStringLiteral("%1：读入 %2 词，收录 %3，跳过 %4%5，音标留空 %6，音标取自美音 %7，短语音标由单词拼成 %8，"
                           "单词音标取自同词的其他词条 %9，释义缩短 %10，释义取自其他词表 %11，按修订表改动 %12，"
-                          "音标改用其他词表的 %13")
+                          "音标改用其他词表的 %13，音标由 eSpeak NG 生成 %14，虚词改用强读式 %15，美音音标 %16，"
+                          "过去式加注 %17")
         .arg(fileName)
         .arg(read)
         .arg(kept)
@@ -831,7 +860,11 @@ QString BuildReport::summary(const QString &fileName) const
         .arg(shortened)
         .arg(lentMeaning)
         .arg(overridden)
-        .arg(phoneticFromOthers);
+        .arg(phoneticFromOthers)
+        .arg(machineMade)
+        .arg(strongForms)
+        .arg(americanPhonetic)
+        .arg(pastNotes);
 }
 
 bool readWordList(const QString &path, WordList *list, QString *error)
@@ -1034,6 +1067,8 @@ bool readOverrides(const QString &path, OverrideTable *table, QStringList *probl
                 problem(ph.note);
             else if (const QString why = wordconvert::codeSchemeProblem(ph.code); !why.isEmpty())
                 problem(why);
+            else if (const QString american = wordconvert::americanCodeProblem(ph.code); !american.isEmpty())
+                problem(american);
         }
         if (o.reason.isEmpty())
             problem(QStringLiteral("“%1”没有写理由").arg(o.english));
@@ -1079,22 +1114,24 @@ public:
     // The converted transcription of entry index of the list being built.
     wordconvert::PhoneticResult phonetic(qsizetype index) { return convert(int(index)); }
 
+    // The word's British code from the list's other entries and the lexicon
+    // lists: none taken from an American column or that looks American.
     QString code(const QString &word, bool othersOnly = false)
     {
-        for (int i : exact_.value(word)) {
+        const auto british = [&](int i) {
             if (othersOnly && entries_.at(i).book == entries_.first().book)
-                continue;
-            if (const QString c = convert(i).code; !c.isEmpty())
+                return QString();
+            const wordconvert::PhoneticResult r = convert(i);
+            return r.fromUs || !wordconvert::americanCodeProblem(r.code).isEmpty() ? QString() : r.code;
+        };
+        for (int i : exact_.value(word))
+            if (const QString c = british(i); !c.isEmpty())
                 return c;
-        }
         if (allCapitals(word))
             return {};
-        for (int i : lowered_.value(word.toLower())) {
-            if (othersOnly && entries_.at(i).book == entries_.first().book)
-                continue;
-            if (const QString c = convert(i).code; !c.isEmpty())
+        for (int i : lowered_.value(word.toLower()))
+            if (const QString c = british(i); !c.isEmpty())
                 return c;
-        }
         return {};
     }
 
@@ -1104,6 +1141,15 @@ public:
         const Item &item = entries_.at(int(index));
         const Override *o = overrides_.find(item.entry->english.simplified(), item.book);
         return o && !o->phonetic.isEmpty();
+    }
+
+    // Every gloss the lists give the word, as written.
+    QStringList glosses(const QString &english) const
+    {
+        QStringList out;
+        for (int i : exact_.value(english))
+            out << entries_.at(i).entry->chinese;
+        return out;
     }
 
     QString meaning(const QString &english)
@@ -1321,16 +1367,55 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
             zh.shortened = false;
             meaningLent = true;
         }
+        // A past form in a book without marks shows its verb's meaning with
+        // the note （过去式） (ate 吃（过去式）), as the primary book writes it;
+        // an adjective's meaning (tired 疲倦的) is none.
+        if (unmarked && !zh.text.section(QStringLiteral("；"), 0, 0).endsWith(QChar(0x7684))) {
+            for (const QString &base : wordconvert::pastFormBases(en.text)) {
+                const QStringList baseGlosses = lender.glosses(base);
+                const QString first = zh.text.section(QStringLiteral("；"), 0, 0);
+                const bool verbMeaning = std::any_of(baseGlosses.cbegin(), baseGlosses.cend(), [&](const QString &g) {
+                    return wordconvert::shareCharacter(
+                        first, wordconvert::firstMeaning(g, base, QStringLiteral("v")) +
+                                   (wordconvert::partsOfSpeech(g, base).value(0).isEmpty() ? g : QString()));
+                });
+                if (!verbMeaning)
+                    continue;
+                if (const QString noted = wordconvert::withPastNote(zh.text); noted != zh.text) {
+                    ++report->pastNotes;
+                    report->notes << QStringLiteral("%1：“%2”是 %3 的过去式：%4").arg(where, en.text, base, noted);
+                    zh.text = noted;
+                }
+                break;
+            }
+        }
         wordconvert::PhoneticResult ph = lender.phonetic(index);
+        // What the list's own columns give when nothing British is found: an
+        // American column's code that does not look American.
+        wordconvert::PhoneticResult lastResort;
+        const bool reviewed = lender.phoneticOverridden(index);
+        if (!reviewed && (ph.fromUs || !wordconvert::americanCodeProblem(ph.code).isEmpty())) {
+            if (ph.fromUs && wordconvert::americanCodeProblem(ph.code).isEmpty())
+                lastResort = ph;
+            ph = {};
+            ph.note = QStringLiteral("本词表只有美音");
+        }
         // A list whose transcriptions are not the British ones (an American
         // "uk" column) takes the word's from the other lists where they have one.
-        if (options.othersPhoneticsFirst && !lender.phoneticOverridden(index)) {
+        if (options.othersPhoneticsFirst && !reviewed) {
             if (const QString lent = lender.code(en.text, true); !lent.isEmpty()) {
                 if (lent != ph.code)
                     ++report->phoneticFromOthers;
                 ph = {};
                 ph.code = lent;
             }
+        }
+        // A function word in its strong (citation) form, as a learner looks it up.
+        if (const QString strong = wordconvert::strongForm(en.text); !reviewed && !strong.isEmpty()) {
+            if (strong != ph.code)
+                ++report->strongForms;
+            ph = {};
+            ph.code = strong;
         }
         if (override && !override->phonetic.isEmpty()) {
             const wordconvert::PhoneticResult own = list.hasPhoneticCode ? wordconvert::checkPhoneticCode(e.phonetic)
@@ -1363,6 +1448,21 @@ bool buildBook(const WordList &list, const BookOptions &options, LibraryFile *li
                     ++report->borrowed;
             }
         }
+        // Where no list has a British one: the machine's, then the list's
+        // own American column where it does not look American.
+        if (ph.code.isEmpty() && !list.hasPhoneticCode && options.machineTranscription) {
+            const wordconvert::PhoneticResult made =
+                wordconvert::convertMachineIpa(options.machineTranscription(en.text));
+            if (!made.code.isEmpty() && wordconvert::americanCodeProblem(made.code).isEmpty()) {
+                ph = made;
+                ++report->machineMade;
+                report->notes << QStringLiteral("%1：“%2”音标由 eSpeak NG 生成：%3").arg(where, en.text, ph.code);
+            }
+        }
+        if (ph.code.isEmpty() && !lastResort.code.isEmpty())
+            ph = lastResort;
+        if (!ph.code.isEmpty() && !wordconvert::americanCodeProblem(ph.code).isEmpty())
+            ++report->americanPhonetic;
         if (meaningLent)
             ++report->lentMeaning;
         seen.insert(en.text, e.line);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTextStream;
 
 // The word-library tool: word lists in, word libraries and catalogues out.
@@ -84,6 +86,10 @@ struct BuildReport
     int overridden = 0;         // records a line of the override table changed
     int phoneticFromOthers = 0; // transcriptions taken from the lexicon lists before the list's own
     int transliterated = 0;
+    int machineMade = 0;             // transcriptions made by the machine (eSpeak NG) where no list has one
+    int strongForms = 0;             // function words given their strong form
+    int americanPhonetic = 0;        // codes kept that the check takes for American ones
+    int pastNotes = 0;               // past forms given the note （过去式）
     QMap<QString, int> skipReasons;  // kind of reason → count
     QStringList skipped;             // "file:line: reason"
     QMap<int, QString> skippedLines; // line of the list → why it was skipped
@@ -107,6 +113,9 @@ struct BookOptions
     QList<WordList> lexicon;
     // Hand-reviewed meanings and transcriptions that win over the rules.
     OverrideTable overrides;
+    // The IPA transcription a machine makes of a word or phrase that no list
+    // transcribes (British English), or empty; none when not set.
+    std::function<QString(const QString &)> machineTranscription;
 };
 
 // Converts a word list into a word library with scrambled records.

@@ -235,6 +235,7 @@ PhoneticResult convertIpa(const QString &ipa)
     first.remove(finalR);
     const QString spoken = QString(first).replace(optional, QStringLiteral("\\1"));
     const QString silent = QString(first).remove(optional);
+    // Then without secondary stress: a transcription is never cut.
     QString code;
     for (const QString &form : {spoken, silent}) {
         QString problem;
@@ -246,7 +247,10 @@ PhoneticResult convertIpa(const QString &ipa)
         if (code.size() <= FieldBytes)
             break;
     }
+    if (code.size() > FieldBytes && code.contains(QLatin1Char(';')))
+        code.remove(QLatin1Char(';'));
     if (code.size() > FieldBytes) {
+        r.tooLong = true;
         r.note = QStringLiteral("音标“%1”转换后有 %2 个字符，超过 %3 个").arg(first).arg(code.size()).arg(FieldBytes);
         return r;
     }
@@ -279,6 +283,10 @@ PhoneticResult convertPhonetic(const QString &uk, const QString &us)
         if (!r.code.isEmpty())
             return r;
         ukNote = r.note;
+        // A British transcription too long even without optional sounds and
+        // secondary stress is left blank: the American one is no stand-in.
+        if (r.tooLong)
+            return r;
     }
     if (!us.trimmed().isEmpty()) {
         PhoneticResult u = convertIpa(us);
@@ -291,6 +299,169 @@ PhoneticResult convertPhonetic(const QString &uk, const QString &us)
     }
     r.note = ukNote.isEmpty() ? QStringLiteral("没有音标") : ukNote;
     return r;
+}
+
+PhoneticResult convertMachineIpa(const QString &ipa)
+{
+    // The machine's own symbols: ɐ and ᵻ are reduced vowels (ə, ɪ), a final
+    // or unstressed i is the lists' ɪ, iə is ɪə, ɾ a t, ʔ and the tie bar
+    // nothing.
+    QString t = ipa.simplified();
+    t.replace(QChar(0x0250), QChar(0x0259));    // ɐ
+    t.replace(QChar(0x1D7B), QChar(0x026A));    // ᵻ
+    t.replace(QChar(0x027E), QLatin1Char('t')); // ɾ
+    t.replace(QChar(0x0279), QLatin1Char('r')); // ɹ
+    t.replace(QChar(0x0261), QLatin1Char('g')); // ɡ
+    t.remove(QChar(0x0294)).remove(QChar(0x0361)).remove(QChar(0x035C));
+    static const QRegularExpression shortI(QStringLiteral("i(?![ːː:])"));
+    t.replace(shortI, QStringLiteral("ɪ"));
+    t = traditionalNotation(t);
+
+    // Each word's stress marks move from its stressed vowel to the start of
+    // the syllable (the longest onset of the consonants before it), a
+    // secondary stress after the primary one goes, and a word of one
+    // syllable has none.
+    static const QString vowels = QStringLiteral("aeiouæɑɒɔəɜʌɪʊɛ");
+    static const QSet<QString> onsets{
+        "pr", "pl", "br", "bl", "tr", "dr", "kr", "kl", "gr",  "gl",  "fr",  "fl",  "θr",  "ʃr", "sp", "st", "sk",
+        "sm", "sn", "sl", "sw", "tw", "kw", "dw", "gw", "spr", "str", "skr", "spl", "skw", "pj", "bj", "tj", "dj",
+        "kj", "gj", "fj", "vj", "mj", "nj", "hj", "lj", "sj",  "θj",  "stj", "skj", "spj", "tʃ", "dʒ"};
+    QStringList words;
+    for (const QString &word : t.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString bare;
+        QList<std::pair<qsizetype, QChar>> marks; // position in bare, mark
+        bool primary = false;
+        for (const QChar c : word) {
+            // A secondary stress after the primary one (a suffix's) is not
+            // written in the lists.
+            if (c == QChar(0x02C8) || (c == QChar(0x02CC) && !primary))
+                marks.append({bare.size(), c});
+            else if (c != QChar(0x02CC))
+                bare += c;
+            primary = primary || c == QChar(0x02C8);
+        }
+        int nuclei = 0;
+        for (qsizetype i = 0; i < bare.size(); ++i)
+            if (vowels.contains(bare.at(i)) && (i == 0 || !vowels.contains(bare.at(i - 1))))
+                ++nuclei;
+        if (nuclei <= 1) {
+            words << bare;
+            continue;
+        }
+        QString out = bare;
+        for (auto it = marks.crbegin(); it != marks.crend(); ++it) {
+            qsizetype at = it->first;
+            qsizetype start = at;
+            while (start > 0 && !vowels.contains(bare.at(start - 1)) && bare.at(start - 1) != QChar(0x02D0))
+                --start;
+            qsizetype best = at;
+            for (qsizetype k = start; k < at; ++k) {
+                const QString cluster = bare.mid(k, at - k);
+                if (k == 0 || cluster.size() == 1 || onsets.contains(cluster)) {
+                    best = k;
+                    break;
+                }
+            }
+            out.insert(best, it->second == QChar(0x02C8) ? QChar(0x02C8) : QChar(0x02CC));
+        }
+        words << out;
+    }
+    return convertIpa(words.join(QLatin1Char(' ')));
+}
+
+QString americanCodeProblem(const QString &code)
+{
+    static const QString vowels = QStringLiteral("aeiou123456");
+    for (qsizetype i = 1; i < code.size(); ++i) {
+        if (code.at(i) != QLatin1Char('r') || !(vowels.contains(code.at(i - 1)) || code.at(i - 1) == QLatin1Char(':')))
+            continue;
+        qsizetype j = i + 1;
+        while (j < code.size() && (code.at(j) == QLatin1Char('\'') || code.at(j) == QLatin1Char(';')))
+            ++j;
+        if (j == code.size() || !vowels.contains(code.at(j)))
+            return QStringLiteral("音标“%1”是美音（元音后的 r 后面没有元音）").arg(code);
+    }
+    if (code.contains(QLatin1Char('o')))
+        return QStringLiteral("音标“%1”是美音（o，英音写作 3u 或 6）").arg(code);
+    if (code.contains(QLatin1Char('4')))
+        return QStringLiteral("音标“%1”是美音的写法（4，英音写作 e）").arg(code);
+    return {};
+}
+
+QStringList pastFormBases(const QString &english)
+{
+    static const QHash<QString, QString> irregular{{"went", "go"},       {"saw", "see"},
+                                                   {"bought", "buy"},    {"ate", "eat"},
+                                                   {"took", "take"},     {"gave", "give"},
+                                                   {"had", "have"},      {"did", "do"},
+                                                   {"made", "make"},     {"got", "get"},
+                                                   {"came", "come"},     {"ran", "run"},
+                                                   {"sang", "sing"},     {"swam", "swim"},
+                                                   {"said", "say"},      {"told", "tell"},
+                                                   {"found", "find"},    {"flew", "fly"},
+                                                   {"drew", "draw"},     {"drank", "drink"},
+                                                   {"wrote", "write"},   {"rode", "ride"},
+                                                   {"left", "leave"},    {"felt", "feel"},
+                                                   {"caught", "catch"},  {"taught", "teach"},
+                                                   {"thought", "think"}, {"brought", "bring"},
+                                                   {"met", "meet"},      {"sat", "sit"},
+                                                   {"slept", "sleep"},   {"heard", "hear"},
+                                                   {"knew", "know"},     {"began", "begin"},
+                                                   {"became", "become"}, {"broke", "break"},
+                                                   {"chose", "choose"},  {"drove", "drive"},
+                                                   {"fell", "fall"},     {"forgot", "forget"},
+                                                   {"grew", "grow"},     {"held", "hold"},
+                                                   {"kept", "keep"},     {"lost", "lose"},
+                                                   {"paid", "pay"},      {"sent", "send"},
+                                                   {"spent", "spend"},   {"stood", "stand"},
+                                                   {"won", "win"},       {"wore", "wear"},
+                                                   {"woke", "wake"},     {"threw", "throw"},
+                                                   {"sold", "sell"},     {"shook", "shake"},
+                                                   {"spoke", "speak"},   {"stole", "steal"},
+                                                   {"built", "build"},   {"fought", "fight"},
+                                                   {"blew", "blow"},     {"was", "be"},
+                                                   {"were", "be"},       {"understood", "understand"}};
+    const QString first = english.section(QLatin1Char(' '), 0, 0);
+    if (const auto it = irregular.constFind(first); it != irregular.constEnd())
+        return {*it};
+    QStringList bases;
+    if (first.size() > 4 && first.endsWith(QLatin1String("ied")))
+        bases << first.chopped(3) + QLatin1Char('y');
+    if (first.size() > 3 && first.endsWith(QLatin1String("ed"))) {
+        const QString stem = first.chopped(2);
+        if (stem.size() > 2 && stem.at(stem.size() - 1) == stem.at(stem.size() - 2))
+            bases << stem.chopped(1);
+        bases << stem << first.chopped(1);
+    }
+    return bases;
+}
+
+QString withPastNote(const QString &meaning)
+{
+    static const QString note = QStringLiteral("（过去式）");
+    QStringList meanings = meaning.split(QStringLiteral("；"));
+    if (meanings.isEmpty() || meaning.contains(QStringLiteral("过去式")))
+        return meaning;
+    meanings[0] += note;
+    while (meanings.size() > 1 && !fits(meanings.join(QStringLiteral("；"))))
+        meanings.removeLast();
+    const QString text = meanings.join(QStringLiteral("；"));
+    return fits(text) ? text : meaning;
+}
+
+QString strongForm(const QString &english)
+{
+    static const QHash<QString, QString> forms{
+        {"a", "ei"},        {"an", "5n"},      {"the", "8i:"},  {"to", "tu:"},     {"at", "5t"},      {"as", "5z"},
+        {"of", "6v"},       {"but", "b2t"},    {"her", "h3:"},  {"that", "85t"},   {"from", "fr6m"},  {"for", "f6:"},
+        {"and", "5nd"},     {"or", "6:"},      {"can", "k5n"},  {"must", "m2st"},  {"some", "s2m"},   {"was", "w6z"},
+        {"were", "w3:"},    {"am", "5m"},      {"are", "1:"},   {"be", "bi:"},     {"been", "bi:n"},  {"do", "du:"},
+        {"does", "d2z"},    {"has", "h5z"},    {"have", "h5v"}, {"had", "h5d"},    {"he", "hi:"},     {"him", "him"},
+        {"his", "hiz"},     {"me", "mi:"},     {"she", "7i:"},  {"shall", "75l"},  {"should", "7ud"}, {"would", "wud"},
+        {"could", "kud"},   {"will", "wil"},   {"us", "2s"},    {"we", "wi:"},     {"you", "ju:"},    {"your", "j6:"},
+        {"them", "8em"},    {"there", "8e3"},  {"than", "85n"}, {"just", "d=2st"}, {"not", "n6t"},    {"so", "s3u"},
+        {"into", "'intu:"}, {"upon", "3'p6n"}, {"sir", "s3:"}};
+    return forms.value(english);
 }
 
 PhoneticResult checkPhoneticCode(const QString &code)
@@ -341,12 +512,12 @@ namespace {
 bool isOpen(QChar c)
 {
     return c == QLatin1Char('(') || c == QChar(0xFF08) || c == QLatin1Char('[') || c == QChar(0x3010) ||
-           c == QChar(0x3014) || c == QLatin1Char('<') || c == QChar(0xFF1C);
+           c == QChar(0x3014) || c == QLatin1Char('<') || c == QChar(0xFF1C) || c == QChar(0x3008);
 }
 bool isClose(QChar c)
 {
     return c == QLatin1Char(')') || c == QChar(0xFF09) || c == QLatin1Char(']') || c == QChar(0x3011) ||
-           c == QChar(0x3015) || c == QLatin1Char('>') || c == QChar(0xFF1E);
+           c == QChar(0x3015) || c == QLatin1Char('>') || c == QChar(0xFF1E) || c == QChar(0x3009);
 }
 
 bool isHan(QChar c)
@@ -400,9 +571,9 @@ QList<qsizetype> boundaries(const QString &text, const QString &separators)
 // "〔古代〕", "<法>") and an English gloss after "=" ("不可避免的=unavoidable").
 QString withoutNotes(const QString &meaning)
 {
-    static const QRegularExpression notes(
-        QStringLiteral("\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|<[^<>]*>|＜[^＜＞]*＞|\\s*"
-                       "=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
+    static const QRegularExpression notes(QStringLiteral(
+        "\\([^()]*\\)|（[^（）]*）|\\[[^\\[\\]]*\\]|【[^【】]*】|〔[^〔〕]*〕|〈[^〈〉]*〉|<[^<>]*>|＜[^＜＞]*＞|\\s*"
+        "=\\s*[A-Za-z][A-Za-z\\s'.-]*$"));
     return QString(meaning).remove(notes).trimmed();
 }
 
@@ -636,6 +807,10 @@ Meaning cleanMeaning(const QString &raw)
     // Near-synonyms are separated by a full-width comma ("平的,平滑的").
     static const QRegularExpression asciiComma(QStringLiteral("\\s*,(?!\\d)\\s*"));
     s.replace(asciiComma, QStringLiteral("，"));
+    // A closing bracket without its partner is a leftover too ("过剩，剩余)").
+    for (const auto &[open, close] : {std::pair{QChar(0x28), QChar(0x29)}, std::pair{QChar(0xFF08), QChar(0xFF09)}})
+        if (s.count(open) == 0 && s.count(close) > 0)
+            s.remove(close);
     // A quotation mark without its partner is a leftover of the list's quoting.
     if (s.count(QChar(0x201C)) != s.count(QChar(0x201D)))
         s.remove(QChar(0x201C)).remove(QChar(0x201D));
@@ -647,6 +822,36 @@ Meaning cleanMeaning(const QString &raw)
     m.full = QString(m.source).remove(label).remove(origin).remove(edges).simplified();
     m.plain = withoutNotes(m.source).remove(edges).simplified();
     return m;
+}
+
+// A meaning less the near-synonyms its part of speech gives already, in it or
+// in an earlier meaning ("拉，拖；拉，拉力" is 拉，拖；拉力, "接近，邻近；接近" is
+// 接近，邻近): false when nothing new is left.
+bool withoutRepeats(Meaning *m, const QList<Meaning> &earlier)
+{
+    QSet<QString> seen;
+    for (const Meaning &e : earlier)
+        for (const QString &piece : splitOutside(e.plain, QStringLiteral("，")))
+            seen.insert(piece.trimmed());
+    QStringList kept;
+    bool dropped = false;
+    for (const QString &piece : splitOutside(m->source, QStringLiteral("，"))) {
+        const QString key = withoutNotes(piece);
+        if (hasChinese(key) && seen.contains(key)) {
+            dropped = true;
+            continue;
+        }
+        seen.insert(key);
+        kept << piece.trimmed();
+    }
+    if (!dropped)
+        return true;
+    if (kept.isEmpty())
+        return false;
+    const bool marked = m->marked;
+    *m = cleanMeaning(kept.join(QStringLiteral("，")));
+    m->marked = marked;
+    return hasChinese(m->plain);
 }
 
 // The senses of a gloss: each part of speech with its meanings, cleaned.
@@ -675,14 +880,10 @@ QList<Sense> senses(const QString &gloss, const QString &english)
             if (isNameNote(raw) || isOtherThing(raw, first))
                 continue;
             sense->inflected = sense->inflected || isInflectionNote(raw);
-            const Meaning m = cleanMeaning(raw);
-            if (!hasChinese(m.plain))
+            Meaning m = cleanMeaning(raw);
+            if (!hasChinese(m.plain) || !withoutRepeats(&m, sense->meanings))
                 continue;
-            bool repeated = false;
-            for (const Meaning &other : sense->meanings)
-                repeated = repeated || other.plain == m.plain;
-            if (!repeated)
-                sense->meanings.append(m);
+            sense->meanings.append(m);
         }
     };
     // A combined mark over meanings of different parts of speech ("adj&n.
@@ -766,15 +967,30 @@ void order(QList<Sense> *senses, const QString &mainPos)
                          [](const Meaning &a, const Meaning &b) { return !a.marked && b.marked; });
 }
 
+// The chosen meanings with their marks. Parts of speech that show the same
+// text show it once under one mark ("v. 耸肩 n. 耸肩" is v&n. 耸肩).
 QString render(const QList<Sense> &senses, const QList<QStringList> &chosen)
 {
-    QStringList parts;
+    QStringList marks, texts;
     for (int i = 0; i < senses.size(); ++i) {
         if (chosen[i].isEmpty())
             continue;
         const QString text = chosen[i].join(QStringLiteral("；"));
-        parts << (senses[i].pos.isEmpty() ? text : senses[i].pos + QLatin1Char(' ') + text);
+        const qsizetype same = senses[i].pos.isEmpty() ? -1 : texts.indexOf(text);
+        if (same >= 0 && !marks[same].isEmpty()) {
+            QStringList elements = marks[same].chopped(1).split(QLatin1Char('&'));
+            for (const QString &e : senses[i].pos.chopped(1).split(QLatin1Char('&')))
+                if (!elements.contains(e))
+                    elements << e;
+            marks[same] = elements.join(QLatin1Char('&')) + QLatin1Char('.');
+            continue;
+        }
+        marks << senses[i].pos;
+        texts << text;
     }
+    QStringList parts;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        parts << (marks[i].isEmpty() ? texts[i] : marks[i] + QLatin1Char(' ') + texts[i]);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -804,6 +1020,34 @@ bool hasChinese(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), isHan);
 }
 
+// A gloss that gives a verb as v. gives it so throughout: vt. and vi. beside
+// it are v. ("v. 沸腾 vt. 煮沸" is v. 沸腾；煮沸, "v. 使爆裂 vi&n. 爆炸" v. …
+// v&n. …), so a verb does not show under two marks.
+QString unifiedVerbMarks(const QString &gloss)
+{
+    static const QRegularExpression markRe(QStringLiteral("(?:^|(?<=\\s))([A-Za-z]+(?:&[A-Za-z]+)*)\\.(?=\\s|$)"));
+    bool plainVerb = false;
+    for (auto it = markRe.globalMatch(gloss); it.hasNext() && !plainVerb;)
+        plainVerb = it.next().captured(1).split(QLatin1Char('&')).contains(QLatin1String("v"));
+    if (!plainVerb)
+        return gloss;
+    QString out;
+    qsizetype from = 0;
+    for (auto it = markRe.globalMatch(gloss); it.hasNext();) {
+        const auto m = it.next();
+        QStringList elements;
+        for (QString e : m.captured(1).split(QLatin1Char('&'))) {
+            if (e == QLatin1String("vt") || e == QLatin1String("vi"))
+                e = QStringLiteral("v");
+            if (!elements.contains(e))
+                elements << e;
+        }
+        out += gloss.mid(from, m.capturedStart(1) - from) + elements.join(QLatin1Char('&'));
+        from = m.capturedEnd(1);
+    }
+    return out + gloss.mid(from);
+}
+
 // A gloss tidied before it is fitted: a part of speech written twice in a
 // row ("n. n. 半导体") once, no separator left dangling at the end.
 QString tidyGloss(const QString &gloss)
@@ -811,7 +1055,7 @@ QString tidyGloss(const QString &gloss)
     static const QRegularExpression repeatedPos(
         QStringLiteral("(?<![A-Za-z])([A-Za-z]+(?:&[A-Za-z]+)*\\.)(?:\\s+\\1)+(?=\\s)"));
     static const QRegularExpression trailing(QStringLiteral("[\\s，,；;、]+$"));
-    return QString(gloss).replace(repeatedPos, QStringLiteral("\\1")).remove(trailing);
+    return unifiedVerbMarks(QString(gloss).replace(repeatedPos, QStringLiteral("\\1")).remove(trailing));
 }
 
 QString firstMeaning(const QString &gloss, const QString &english, const QString &pos, QString *mark)
@@ -939,7 +1183,7 @@ ChineseResult fit(const QString &g, QList<Sense> all, const ChineseOptions &opti
 
     // The first meanings back to their full length where they fit.
     for (int si = 0; si < all.size(); ++si) {
-        if (used[si].size() != 1)
+        if (used[si].isEmpty())
             continue;
         const QString plain = all[si].meanings[used[si].first()].plain;
         for (const QString &form : shortForms(plain)) {
@@ -982,6 +1226,24 @@ ChineseResult fit(const QString &g, QList<Sense> all, const ChineseOptions &opti
             if (tryAdd(si, form)) {
                 used[si] << 0;
                 break;
+            }
+        }
+    }
+
+    // A further meaning that was skipped is shortened rather than dropped
+    // (cut after a near-synonym, or a later near-synonym alone) where the
+    // room left holds it, in the order the meanings come.
+    for (int si = 0; si < all.size(); ++si) {
+        if (chosen[si].isEmpty())
+            continue;
+        for (int mi = 1; mi < all[si].meanings.size(); ++mi) {
+            if (used[si].contains(mi))
+                continue;
+            for (const QString &form : shortForms(all[si].meanings[mi].plain).mid(1)) {
+                if (tryAdd(si, form)) {
+                    used[si] << mi;
+                    break;
+                }
             }
         }
     }
@@ -1112,18 +1374,44 @@ QStringList meaningFindings(const QString &meaning)
         static const QRegularExpression leading(QStringLiteral("^[，,、；;：:]|[，,、；;：:]$"));
         if (leading.match(p.text).hasMatch())
             out << QStringLiteral("“%1”以分隔符开头或结尾").arg(p.text);
-        QSet<QString> seen;
+        QSet<QString> seen, synonyms;
         for (const QString &one : splitOutside(p.text, QStringLiteral("；;"))) {
             const QString plain = withoutNotes(one);
             if (!hasChinese(plain))
                 out << QStringLiteral("意思“%1”只有注释，没有汉字").arg(one);
             else if (isNameNote(one))
                 out << QStringLiteral("意思“%1”只是人名注释").arg(one);
-            if (seen.contains(plain))
+            if (seen.contains(plain)) {
                 out << QStringLiteral("意思“%1”在同一词性下出现两次").arg(one);
+            } else {
+                for (const QString &piece : splitOutside(one, QStringLiteral("，"))) {
+                    const QString key = withoutNotes(piece);
+                    if (hasChinese(key) && synonyms.contains(key))
+                        out << QStringLiteral("近义词“%1”在同一词性下出现两次").arg(key);
+                    synonyms.insert(key);
+                }
+            }
             seen.insert(plain);
         }
     }
+    // One text under two marks, and a verb under v. and under vt. or vi.
+    for (int i = 0; i < parts.size(); ++i)
+        for (int j = i + 1; j < parts.size(); ++j)
+            if (!parts[i].mark.isEmpty() && !parts[j].mark.isEmpty() && !parts[i].text.isEmpty() &&
+                parts[i].text == parts[j].text)
+                out << QStringLiteral("词性“%1.”与“%2.”的意思相同，应合为“%1&%2.”").arg(parts[i].mark, parts[j].mark);
+    QSet<QString> elements;
+    for (const Part &p : parts)
+        for (const QString &e : p.mark.split(QLatin1Char('&')))
+            elements.insert(e);
+    if (elements.contains(QLatin1String("v")) &&
+        (elements.contains(QLatin1String("vt")) || elements.contains(QLatin1String("vi"))) &&
+        std::none_of(parts.cbegin(), parts.cend(), [](const Part &p) {
+            const QStringList e = p.mark.split(QLatin1Char('&'));
+            return e.contains(QLatin1String("v")) &&
+                   (e.contains(QLatin1String("vt")) || e.contains(QLatin1String("vi")));
+        }))
+        out << QStringLiteral("动词既标作 v. 又标作 vt. 或 vi.，应都写作 v.");
 
     // Latin letters outside the marks: a lettered term (X光, 卡拉OK, T-恤,
     // v形, 字母A) is fine; a part of speech glued to a meaning or an English
@@ -1172,50 +1460,59 @@ QStringList meaningFindings(const QString &meaning)
 
 QString rulesText()
 {
-    return QStringLiteral("转换规则（每个字段最多 20 个 GBK 字节）：\n"
-                          "  英文：去掉首尾空格，连续空格并成一个；GBK 无法表示的带调字母去掉附加符号\n"
-                          "        （façade → facade）；超过 20 字节或为空的词条报告后跳过；同一词库中\n"
-                          "        重复的英文（区分大小写）只保留第一个。\n"
-                          "  音标：取 uk 列，uk 为空或无法转换时取 us 列；列名为 phonetic 时按现成的\n"
-                          "        音标代码收下（可见 ASCII 字符，无空格，最多 20 个）。IPA 对照：\n"
-                          "          ɑ→1  ʌ→2  ə→3  ɛ→4  æ→5  ɔ→6  ʃ→7  ð→8  ŋ→9  θ→0  ʒ→=\n"
-                          "          ɒ→6  ɜ→3  ǝ→3  ε→4  ɚ→3r  ɝ→3:r  ʤ→d=  ʧ→t7\n"
-                          "          ɪ→i  ʊ→u  ɡ→g  ɹ→r  ʳ→r  ː→:  ˈ ‘ ’ '→'  ˌ 及词中的 ,→;（显示为“,”）\n"
-                          "          a–z 原样保留；音节分隔点 . 去掉；\n"
-                          "          短语中词与词之间的空格→-（空格会结束音标）。\n"
-                          "        只取第一种读法（以 ; ； ， / 或“, ”“,-”分隔）；[ ] 与 / / 外框去掉；\n"
-                          "        括号中的说明（for v.、also 等）去掉；括号中的可省读音（如 (ə)）照读，\n"
-                          "        去掉括号，太长时省去；词尾的连读 (r) 省去。只给出部分读音（以 - 开头\n"
-                          "        或结尾）、含有无法转换的字符或超过 20 个字符时音标留空，绝不截断。\n"
-                          "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
-                          "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
-                          "        单词都有音标，就用 - 连起各词的音标。英式音标的另一种写法改成常见写法：\n"
-                          "        ʌɪ→aɪ，ɛ→e，ɛː 与 ɛə→eə，单独的 a→æ，aː→ɑː。\n"
-                          "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸）；词性一律\n"
-                          "        写成规范形式（a、ad 即 adj.、adv.，组合词性中也一样：a&n. → adj&n.；vt&v.\n"
-                          "        即 v.；vbl. 即 n.）；组合词性下各意思词性不同时分开（a&n. 纺织的，纺织品 →\n"
-                          "        adj. 纺织的 n. 纺织品）；悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；\n"
-                          "        同一词性只出现一次；去掉人名注释（(Borrow)人名、（英、保）阿盖恩）、同形的\n"
-                          "        其他事物（国家域名；不是第一个意思的货币单位）、同形缩写的 abbr. 义项（单词\n"
-                          "        本身是大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于\n"
-                          "        humor））、只有注释的意思和重复的意思；补回丢失的省略号（就而论 → 就…而论）；\n"
-                          "        近义词之间的英文逗号改为全角逗号；只作为别的词的屈折形式出现的次要词性\n"
-                          "        （v. 离开（leave的过去式））去掉。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
-                          "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
-                          "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
-                          "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
-                          "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词；主要词性放不下\n"
-                          "        时可取后面的意思，其他词性只取第一个未出现过的意思；以领域标注开头、放不下、\n"
-                          "        或在几个词表共用的释义中其他词表都没有且本词表不排第一的词性等到最后再试），\n"
-                          "        再给它们补回\n"
-                          "        近义词，然后各词性轮流补充后面的意思，最后在放得下时补回解释性的括号注释\n"
-                          "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
-                          "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
-                          "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"
-                          "        不下时取同一个词在\n"
-                          "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。词表只给出一个特殊意思\n"
-                          "        （deal v. 买卖毒品）时，先放其他词表多数认同的主要意思（必要时只取第一个近义词），\n"
-                          "        再放本词表的意思；本词表的意思放不下时保留原样；不带词性的词表不这样做。\n");
+    return QStringLiteral(
+        "转换规则（每个字段最多 20 个 GBK 字节）：\n"
+        "  英文：去掉首尾空格，连续空格并成一个；GBK 无法表示的带调字母去掉附加符号\n"
+        "        （façade → facade）；超过 20 字节或为空的词条报告后跳过；同一词库中\n"
+        "        重复的英文（区分大小写）只保留第一个。\n"
+        "  音标：取 uk 列；uk 为空、无法转换或是美音时取同词在别处的英音，再取短语各词\n"
+        "        的音标，都没有时（--machine-phonetics）取 eSpeak NG 的英式英语音标，最后才\n"
+        "        取不像美音的 us 列；虚词（a、the、to、at、of 等）一律用强读式；\n"
+        "        列名为 phonetic 时按现成的\n"
+        "        音标代码收下（可见 ASCII 字符，无空格，最多 20 个）。IPA 对照：\n"
+        "          ɑ→1  ʌ→2  ə→3  ɛ→4  æ→5  ɔ→6  ʃ→7  ð→8  ŋ→9  θ→0  ʒ→=\n"
+        "          ɒ→6  ɜ→3  ǝ→3  ε→4  ɚ→3r  ɝ→3:r  ʤ→d=  ʧ→t7\n"
+        "          ɪ→i  ʊ→u  ɡ→g  ɹ→r  ʳ→r  ː→:  ˈ ‘ ’ '→'  ˌ 及词中的 ,→;（显示为“,”）\n"
+        "          a–z 原样保留；音节分隔点 . 去掉；\n"
+        "          短语中词与词之间的空格→-（空格会结束音标）。\n"
+        "        只取第一种读法（以 ; ； ， / 或“, ”“,-”分隔）；[ ] 与 / / 外框去掉；\n"
+        "        括号中的说明（for v.、also 等）去掉；括号中的可省读音（如 (ə)）照读，\n"
+        "        去掉括号，太长时省去，再省去次重音；词尾的连读 (r) 省去。只给出部分读音\n"
+        "        （以 - 开头或结尾）、含有无法转换的字符或仍超过 20 个字符时音标留空（不改用\n"
+        "        美音），绝不截断。\n"
+        "        没有音标的单词取同一个词在词表（或 --lexicon 词表）中别处的音标（先按\n"
+        "        原样，再按小写查找；全大写的缩写只按原样）；没有音标的短语，若每个\n"
+        "        单词都有音标，就用 - 连起各词的音标。英式音标的另一种写法改成常见写法：\n"
+        "        ʌɪ→aɪ，ɛ→e，ɛː 与 ɛə→eə，单独的 a→æ，aː→ɑː。\n"
+        "  中文：先修整释义：粘连的词性补上点和空格（汽化vt煮沸 → 汽化 vt. 煮沸）；词性一律\n"
+        "        写成规范形式（a、ad 即 adj.、adv.，组合词性中也一样：a&n. → adj&n.；vt&v.\n"
+        "        即 v.；vbl. 即 n.）；组合词性下各意思词性不同时分开（a&n. 纺织的，纺织品 →\n"
+        "        adj. 纺织的 n. 纺织品）；悬空、重复或为空的词性去掉，(1)(2) 编号的义项分开；\n"
+        "        同一词性只出现一次；去掉人名注释（(Borrow)人名、（英、保）阿盖恩）、同形的\n"
+        "        其他事物（国家域名；不是第一个意思的货币单位）、同形缩写的 abbr. 义项（单词\n"
+        "        本身是大写缩写时保留）、英文互见和注释（=surpass、+on、-dived、(pl)、（等于\n"
+        "        humor））、只有注释的意思和重复的意思，以及同一词性下已出现过的近义词（拉，拖；拉，\n"
+        "        拉力 → 拉，拖；拉力）；有 v. 的释义中 vt.、vi. 都写作 v.（v. 沸腾 vt. 煮沸 →\n"
+        "        v. 沸腾；煮沸）；几个词性的意思完全相同时只写一次，词性合并（v. 耸肩 n. 耸肩 →\n"
+        "        v&n. 耸肩）；补回丢失的省略号（就而论 → 就…而论）；\n"
+        "        近义词之间的英文逗号改为全角逗号；只作为别的词的屈折形式出现的次要词性\n"
+        "        （v. 离开（leave的过去式））去掉。整条修整后的释义放得下就全部保留（去掉 [医] 等\n"
+        "        领域标注和 <法> 等来源注释）。否则主要词性在前：收有这个词的各词表多数排在\n"
+        "        第一的词性（每种不同的释义一票；票数相同时介词、代词等虚词优先，其次名词，\n"
+        "        再次动词）；<古>、[废语]、（美俚）等罕用义和大写词的意思（[M-]水星）排在普通\n"
+        "        意思之后。先放每个词性的第一个意思（必要时只取第一个近义词；主要词性放不下\n"
+        "        时可取后面的意思，其他词性只取第一个未出现过的意思；以领域标注开头、放不下、\n"
+        "        或在几个词表共用的释义中其他词表都没有且本词表不排第一的词性等到最后再试），\n"
+        "        再给它们补回\n"
+        "        近义词，然后各词性轮流补充后面的意思（放不下的意思再试缩短到某个近义词），\n"
+        "        最后在放得下时补回解释性的括号注释\n"
+        "        （（门等）关上）。放不下的意思跳过，不就此停止；第一个意思带词性放不下时才\n"
+        "        单独不带词性保留。只在意思或近义词之间截断，从不截断汉字；没有汉字的意思\n"
+        "        （如“n. /”）不算。GBK 无法表示的字符换成相近的字符（⋯→…）。一个意思也放\n"
+        "        不下时取同一个词在\n"
+        "        --lexicon 词表中的释义；仍然没有的词条报告后跳过。词表只给出一个特殊意思\n"
+        "        （deal v. 买卖毒品）时，先放其他词表多数认同的主要意思（必要时只取第一个近义词），\n"
+        "        再放本词表的意思；本词表的意思放不下时保留原样；不带词性的词表不这样做。\n");
 }
 
 } // namespace wordconvert

@@ -25,6 +25,7 @@ struct PhoneticResult
     QString code; // the phonetic code; empty when left blank
     QString note; // why it was left blank, or which column was used
     bool fromUs = false;
+    bool tooLong = false; // longer than the field even without optional sounds and secondary stress
 };
 
 // The phonetic code of a dictionary transcription (IPA, as found in the word
@@ -34,6 +35,24 @@ PhoneticResult convertIpa(const QString &ipa);
 // The British transcription, the American one when the British one is empty
 // or cannot be written.
 PhoneticResult convertPhonetic(const QString &uk, const QString &us);
+// A transcription made by a machine (eSpeak NG's IPA, stress marks before the
+// stressed vowel, its own vowel symbols) in the code, as the lists write it:
+// stress before the syllable, none in a word of one syllable.
+PhoneticResult convertMachineIpa(const QString &ipa);
+// Why a code is an American transcription (an r after a vowel that no vowel
+// follows, o, ɛ written 4 as only the American column writes it); empty when
+// nothing shows it.
+QString americanCodeProblem(const QString &code);
+// The strong (citation) form of a function word that the lists give in its
+// weak form (to, the, a, at, of…), as a code; empty for any other word.
+QString strongForm(const QString &english);
+// The verbs whose past form the word may be ("went" → go, "watched" →
+// watch, watche; "studied" → study; "stopped" → stop), most likely first;
+// empty when it is no past form.
+QStringList pastFormBases(const QString &english);
+// The meaning of a past form that shows its verb's meaning with the note
+// （过去式） after its first meaning ("看" → "看（过去式）"), cut to fit.
+QString withPastNote(const QString &meaning);
 // A transcription that is already in the phonetic code (an exported book).
 PhoneticResult checkPhoneticCode(const QString &code);
 // Why a code does not keep to the code scheme (a character that is no code,
