@@ -19,5 +19,6 @@ public:
     QString ipa(const QString &text) const;
 
 private:
+    bool started_ = false;
     bool ready_ = false;
 };
