@@ -40,17 +40,19 @@ int length(const QString &text)
 bool representable(const QString &text)
 {
     bool ok = true;
-    encode(text, &ok);
-    return ok;
+    const QByteArray bytes = encode(text, &ok);
+    // A lone surrogate (from a damaged UTF-16 file) passes the encoder
+    // without an error but does not come back.
+    return ok && decode(bytes) == text;
 }
 
 Fit fit(const QString &text, int maxBytes)
 {
     bool ok = true;
-    const qsizetype bytes = encode(text, &ok).size();
-    if (!ok)
+    const QByteArray bytes = encode(text, &ok);
+    if (!ok || decode(bytes) != text)
         return Fit::NotRepresentable;
-    return bytes > maxBytes ? Fit::TooLong : Fit::Fits;
+    return bytes.size() > maxBytes ? Fit::TooLong : Fit::Fits;
 }
 
 QString fitBytes(const QString &text, int maxBytes)

@@ -46,6 +46,10 @@ private slots:
         QCOMPARE(gbk::length(QStringLiteral("a测")), 3);
         QVERIFY(gbk::representable(QStringLiteral("学生 Tom")));
         QVERIFY(!gbk::representable(QStringLiteral("😀")));
+        // Half a surrogate pair, as a damaged UTF-16 file gives: not stored.
+        const QString lone = QStringLiteral("猫") + QChar(0xd90a);
+        QVERIFY(!gbk::representable(lone));
+        QCOMPARE(gbk::fit(lone, 20), gbk::Fit::NotRepresentable);
         QCOMPARE(gbk::fitBytes(QStringLiteral("ab测试"), 4), QStringLiteral("ab测"));
         QCOMPARE(gbk::fitBytes(QStringLiteral("ab测试"), 3), QStringLiteral("ab"));
         // A lead byte cut off by the end of the field is dropped, not shown as garbage.
